@@ -17,7 +17,9 @@ constexpr double kNormalisationSlack = 1e-11;
 constexpr double kMaxTurnsByLoop = 64.0 * kTwoPi;
 
 // Truncation toward zero of a sexagesimal part; a non-finite part counts as 0.
-int TruncateToInt(double x) { return std::isfinite(x) ? static_cast<int>(x) : 0; }
+int TruncateToInt(double x) {
+    return std::isfinite(x) ? static_cast<int>(x) : 0;
+}
 
 } // namespace
 
@@ -92,7 +94,9 @@ double TAngle::GetGon() const {
     return r * units::kGonPerRadian;
 }
 
-int TAngle::GetDegrees() const { return TruncateToInt(fValue * units::kDegreesPerRadian); }
+int TAngle::GetDegrees() const {
+    return TruncateToInt(fValue * units::kDegreesPerRadian);
+}
 
 int TAngle::GetMinutes() const {
     double whole = 0.0;
@@ -112,12 +116,22 @@ double TAngle::GetSeconds() const {
     return signCarriedBySeconds ? seconds : std::fabs(seconds);
 }
 
-double TAngle::Cos() const { return std::cos(fValue); }
-double TAngle::Sin() const { return std::sin(fValue); }
-double TAngle::Tan() const { return std::tan(fValue); }
+double TAngle::Cos() const {
+    return std::cos(fValue);
+}
+double TAngle::Sin() const {
+    return std::sin(fValue);
+}
+double TAngle::Tan() const {
+    return std::tan(fValue);
+}
 
-TAngle TAngle::Pi() { return TAngle(units::kPi); }
-TAngle TAngle::HalfPi() { return TAngle(units::kPi / 2.0); }
+TAngle TAngle::Pi() {
+    return TAngle(units::kPi);
+}
+TAngle TAngle::HalfPi() {
+    return TAngle(units::kPi / 2.0);
+}
 
 TAngle TAngle::Asin(double x) {
     if (x < -1.0 || x > 1.0) {
@@ -126,9 +140,15 @@ TAngle TAngle::Asin(double x) {
     return TAngle(std::asin(x));
 }
 
-TAngle TAngle::Atan(double x) { return TAngle(std::atan(x)); }
-TAngle TAngle::Atan2(double y, double x) { return TAngle(std::atan2(y, x)); }
-double TAngle::RadiansPerGon() { return units::kRadiansPerGon; }
+TAngle TAngle::Atan(double x) {
+    return TAngle(std::atan(x));
+}
+TAngle TAngle::Atan2(double y, double x) {
+    return TAngle(std::atan2(y, x));
+}
+double TAngle::RadiansPerGon() {
+    return units::kRadiansPerGon;
+}
 
 TAngle TAngle::operator+(const TAngle& other) const {
     return CombineDefined(*this, other, [&](TAngle& r) { r.SetGon(GetGon() + other.GetGon()); });
@@ -152,6 +172,8 @@ TAngle TAngle::operator*(double factor) const {
     return result;
 }
 
-TAngle operator*(double factor, const TAngle& angle) { return angle * factor; }
+TAngle operator*(double factor, const TAngle& angle) {
+    return angle * factor;
+}
 
 } // namespace kelvo

@@ -8,8 +8,7 @@ namespace kelvo {
 // A real number with the defined flag: the common part of TScalar, TDouble, TLength and
 // TAngle. A default value is 0.0 and undefined; a value made from a real is defined.
 // Values are plain copyable objects.
-template <class TValue>
-class TARealValue : public TANumericValue {
+template <class TValue> class TARealValue : public TANumericValue {
 public:
     virtual ~TARealValue() = default;
 

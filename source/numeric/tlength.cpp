@@ -21,6 +21,8 @@ TLength TLength::operator*(double factor) const {
     return result;
 }
 
-TLength operator*(double factor, const TLength& length) { return length * factor; }
+TLength operator*(double factor, const TLength& length) {
+    return length * factor;
+}
 
 } // namespace kelvo
