@@ -1,0 +1,36 @@
+#include "transformations/tcoordsysfactory.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace kelvo {
+
+TCoordSysFactory& TCoordSysFactory::Instance() {
+    // Deliberately never deleted, so the systems outlive every static vector and matrix.
+    static TCoordSysFactory* const instance = new TCoordSysFactory();
+    return *instance;
+}
+
+TCoordSysFactory::TCoordSysFactory() {
+    f3DCartesian.SetId(0);
+    fCoordSysList.push_back(&f3DCartesian);
+    fGeodetic.SetId(1);
+    fCoordSysList.push_back(&fGeodetic);
+    f2DCartesian.SetId(3);
+    fCoordSysList.push_back(&f2DCartesian);
+    f2DCartesianPlusH.SetId(2);
+    fCoordSysList.push_back(&f2DCartesianPlusH);
+}
+
+const TVCoordinateSystem& TCoordSysFactory::FindCoordSys(int id) const {
+    for (const TACoordinateSystem* coordSys : fCoordSysList) {
+        if (coordSys->GetId() == id) {
+            return *coordSys;
+        }
+    }
+    std::cerr << "Error : Id. not in CoordSysList";
+    std::cerr.flush();
+    std::exit(1);
+}
+
+} // namespace kelvo
