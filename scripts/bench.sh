@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in release mode and runs them all. Each benchmark prints its own
+# figures next to a baseline measured in the same run, as a ratio.
+#
+#   scripts/bench.sh [NAME ...]   run only the named benchmarks (bench/NAME.cpp)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --bench --build-dir=build-bench >/dev/null
+names=("$@")
+if ((${#names[@]} == 0)); then
+  for source in bench/*.cpp; do
+    [ -e "$source" ] || continue
+    names+=("$(basename "$source" .cpp)")
+  done
+fi
+for name in "${names[@]}"; do
+  echo "== $name =="
+  "build-bench/bench/bench_$name"
+done
