@@ -3,8 +3,10 @@
 #include <Eigen/Core>
 #include <Eigen/LU>
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 namespace kelvo {
 
@@ -329,6 +331,128 @@ TMatrix TMatrix::Inverse() const {
         copy.SetDefined(0);
     }
     return copy;
+}
+
+// Crout's method with row interchanges, kept exactly in this operation order so that the
+// factors and solutions are reproducible to the last bit; it must not be replaced by a
+// library factorisation. Row k of the unit upper factor and column k + 1 of the lower factor
+// are computed together; the diagonal stores the reciprocal of each pivot, so that the
+// substitution multiplies instead of dividing.
+TMatrix TMatrix::LUDecompose(int& lastSwap, std::vector<int>& swapRow,
+                             std::vector<int>& pivotRow) const {
+    if (fRows != fCols) {
+        return TMatrix();
+    }
+    const int n = fRows;
+    const int last = n - 1;
+    const std::size_t count = static_cast<std::size_t>(n);
+    if (swapRow.size() < count) {
+        swapRow.resize(count);
+    }
+    if (pivotRow.size() < count) {
+        pivotRow.resize(count);
+    }
+
+    TMatrix factors(*this);
+    double* data = factors.fData.data();
+    auto f = [data, n](int row, int col) -> double& { return data[Index(row, col, n)]; };
+
+    int swaps = -1;
+    for (int k = 0; k <= last; ++k) {
+        // Partial pivoting: the largest magnitude in column k, the earlier row on ties.
+        int p = k;
+        double big = std::fabs(f(k, k));
+        if (k < last) {
+            for (int i = k + 1; i <= last; ++i) {
+                if (std::fabs(f(i, k)) > big) {
+                    p = i;
+                    big = std::fabs(f(i, k));
+                }
+            }
+        }
+        if (big == 0.0) {
+            return TMatrix();
+        }
+        if (p != k) {
+            for (int j = 0; j <= last; ++j) {
+                std::swap(f(k, j), f(p, j));
+            }
+            ++swaps;
+            swapRow[static_cast<std::size_t>(swaps)] = k;
+            pivotRow[static_cast<std::size_t>(swaps)] = p;
+        }
+        f(k, k) = 1.0 / f(k, k);
+        if (k < last) {
+            for (int j = k + 1; j <= last; ++j) {
+                double t = -f(k, j);
+                for (int i = 0; i <= k - 1; ++i) {
+                    t = t + f(i, j) * f(k, i);
+                }
+                f(k, j) = (-t) * f(k, k);
+
+                double u = -f(j, k + 1);
+                for (int i = 0; i <= k - 1; ++i) {
+                    u = u + f(i, k + 1) * f(j, i);
+                }
+                f(j, k + 1) = -(f(k, k + 1) * f(j, k) + u);
+            }
+        }
+    }
+    lastSwap = swaps;
+    return factors;
+}
+
+// Forward substitution with the lower factor (multiplying by the stored reciprocal pivots),
+// then back substitution with the unit upper factor, in the order that matches LUDecompose.
+TColumnVector TMatrix::LUSolve(TColumnVector& b, int lastSwap, const std::vector<int>& swapRow,
+                               const std::vector<int>& pivotRow) const {
+    const int n = fRows;
+    const int last = n - 1;
+    bool fits = n > 0 && fCols == n && b.GetSize() == n && lastSwap >= -1 && lastSwap < n;
+    if (fits && lastSwap >= 0) {
+        const std::size_t swaps = static_cast<std::size_t>(lastSwap) + 1;
+        fits = swapRow.size() >= swaps && pivotRow.size() >= swaps;
+        for (std::size_t t = 0; fits && t < swaps; ++t) {
+            fits = swapRow[t] >= 0 && swapRow[t] < n && pivotRow[t] >= 0 && pivotRow[t] < n;
+        }
+    }
+    if (!fits) {
+        TColumnVector unchanged(b);
+        unchanged.SetDefined(0);
+        return unchanged;
+    }
+
+    const double* data = fData.data();
+    auto f = [data, n](int row, int col) { return data[Index(row, col, n)]; };
+    double* x = b.GetData();
+    auto at = [x](int i) -> double& { return x[static_cast<std::size_t>(i)]; };
+
+    for (int t = 0; t <= lastSwap; ++t) {
+        std::swap(at(swapRow[static_cast<std::size_t>(t)]),
+                  at(pivotRow[static_cast<std::size_t>(t)]));
+    }
+    at(0) = f(0, 0) * at(0);
+    if (last > 0) {
+        for (int i = 1; i <= last; ++i) {
+            double t = -at(i);
+            for (int j = 0; j <= i - 1; ++j) {
+                t = t + f(i, j) * at(j);
+            }
+            at(i) = (-f(i, i)) * t;
+        }
+    }
+    if (last > 0) {
+        for (int i = 0; i <= last - 1; ++i) {
+            const int r = last - 1 - i;
+            double t = -at(r);
+            for (int j = 0; j <= i; ++j) {
+                const int c = last - j;
+                t = t + f(r, c) * at(c);
+            }
+            at(r) = -t;
+        }
+    }
+    return TColumnVector(b);
 }
 
 double* TMatrix::GetData() {

@@ -108,6 +108,22 @@ public:
     // the failure line in its text. This matrix is not changed.
     virtual TMatrix Inverse() const;
 
+    // Crout factorisation with row interchanges of a square matrix, this matrix unchanged:
+    // returns F with the lower factor below the diagonal, the reciprocals of its diagonal on
+    // the diagonal and the unit upper factor above it. Row interchange t (t = 0 ... lastSwap)
+    // swapped rows swapRow[t] and pivotRow[t]; both arrays are grown to at least GetRows()
+    // entries. An exact zero pivot, or a matrix that is not square, gives the empty,
+    // undefined matrix and leaves lastSwap unwritten. Otherwise F has this matrix's flag.
+    virtual TMatrix LUDecompose(int& lastSwap, std::vector<int>& swapRow,
+                                std::vector<int>& pivotRow) const;
+    // Called on F from LUDecompose with its lastSwap and arrays: overwrites b with the
+    // solution of this * x = b and returns a copy of it with b's flag. If F is not square,
+    // b's size differs from F's rows, or the interchanges do not fit (lastSwap outside
+    // -1 ... rows - 1 or a row index outside 0 ... rows - 1), b is left unchanged and the
+    // copy is undefined.
+    virtual TColumnVector LUSolve(TColumnVector& b, int lastSwap, const std::vector<int>& swapRow,
+                                  const std::vector<int>& pivotRow) const;
+
     // The row-major element storage (null for an empty matrix).
     virtual double* GetData();
     const double* GetData() const { return fData.data(); }

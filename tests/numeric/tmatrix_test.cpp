@@ -398,5 +398,152 @@ TEST(MatrixInverse, RefusesWhatCannotBeInverted) {
     EXPECT_EQ(empty.GetFailureText(), "Matrix is empty; there is nothing to invert.\n");
 }
 
+// ---------------------------------------------------------------------------------------------
+// LUDecompose and LUSolve
+//
+// The expected factors were derived by hand with exact fractions (Crout: P A = L U, L lower,
+// U unit upper). F holds L below the diagonal, 1 / L(k, k) on it and U above it.
+
+struct Factors {
+    TMatrix f;
+    int lastSwap;
+    std::vector<int> swapRow;
+    std::vector<int> pivotRow;
+};
+
+Factors Decompose(const TMatrix& a) {
+    int lastSwap = 99; // LUDecompose leaves it alone when it fails
+    std::vector<int> swapRow;
+    std::vector<int> pivotRow;
+    const TMatrix f = a.LUDecompose(lastSwap, swapRow, pivotRow);
+    return Factors{f, lastSwap, swapRow, pivotRow};
+}
+
+// Rows are interchanged only for a strictly larger pivot: on a tie the earlier row stays.
+TEST(MatrixLU, TwoByTwoInterchangesForAStrictlyLargerPivotOnly) {
+    struct Case {
+        const char* name;
+        TMatrix a;
+        int lastSwap;
+        Values f;
+        TColumnVector b;
+    };
+    const Case cases[] = {
+        {"zero pivot candidate",
+         MakeMatrix({{0.0, 1.0}, {2.0, 3.0}}),
+         0,
+         {0.5, 1.5, 0.0, 1.0},
+         MakeVector({1.0, 5.0})},
+        {"tie",
+         MakeMatrix({{1.0, 2.0}, {-1.0, 2.0}}),
+         -1,
+         {1.0, 2.0, -1.0, 0.25},
+         MakeVector({3.0, 1.0})},
+    };
+    for (const Case& c : cases) {
+        const Factors lu = Decompose(c.a);
+        ASSERT_EQ(lu.lastSwap, c.lastSwap) << c.name;
+        if (c.lastSwap == 0) {
+            EXPECT_EQ(lu.swapRow[0], 0);
+            EXPECT_EQ(lu.pivotRow[0], 1);
+        }
+        EXPECT_EQ(Elements(lu.f), c.f) << c.name;
+        EXPECT_EQ(lu.f.IsDefined(), 1);
+
+        TColumnVector b = c.b;
+        const TColumnVector x = lu.f.LUSolve(b, lu.lastSwap, lu.swapRow, lu.pivotRow);
+        EXPECT_EQ(Elements(x), Values({1.0, 1.0})) << c.name;
+        EXPECT_EQ(Elements(b), Values({1.0, 1.0})) << c.name;
+        EXPECT_EQ(x.IsDefined(), 1);
+    }
+}
+
+// Every factor and pivot is a small dyadic number here, so the factorisation and solution are
+// exact in binary floating point and compared exactly. A = [[-1, 1, 0], [3, 2, -2],
+// [-4, -4, 3]]: rows 0 and 2 are interchanged, then rows 1 and 2; L = [[-4, 0, 0], [-1, 2, 0],
+// [3, -1, -1/8]], U = [[1, 1, -3/4], [0, 1, -3/8], [0, 0, 1]]; b = A (1, -2, 3) = (-3, -7, 13).
+TEST(MatrixLU, ThreeByThreeExactFactors) {
+    const Factors lu =
+        Decompose(MakeMatrix({{-1.0, 1.0, 0.0}, {3.0, 2.0, -2.0}, {-4.0, -4.0, 3.0}}));
+    EXPECT_EQ(lu.lastSwap, 1);
+    EXPECT_EQ(lu.swapRow[0], 0);
+    EXPECT_EQ(lu.pivotRow[0], 2);
+    EXPECT_EQ(lu.swapRow[1], 1);
+    EXPECT_EQ(lu.pivotRow[1], 2);
+    EXPECT_EQ(Elements(lu.f), Values({-0.25, 1.0, -0.75, -1.0, 0.5, -0.375, 3.0, -1.0, -8.0}));
+
+    TColumnVector b = MakeVector({-3.0, -7.0, 13.0});
+    b.SetDefined(0); // the flag travels unchanged
+    const TColumnVector x = lu.f.LUSolve(b, lu.lastSwap, lu.swapRow, lu.pivotRow);
+    EXPECT_EQ(Elements(x), Values({1.0, -2.0, 3.0}));
+    EXPECT_EQ(x.IsDefined(), 0);
+}
+
+// Three interchanges (0-2, 1-3, 2-3), the last one after two columns of L have been formed.
+// Hand-derived F (exact fractions): [[1/8, 7/8, 9/8, 5/8], [6, 4/7, 9/7, 17/7],
+// [4, -1/2, -7/6, 1/3], [2, -3/4, -2/7, 3/2]]; solution (1, 2, 3, 4). Entries are of order 1
+// to 10 and the condition number is about 160: 1e-14 is a safe bound for rounding.
+TEST(MatrixLU, FourByFourAgainstHandDerivedFactors) {
+    const Factors lu = Decompose(MakeMatrix(
+        {{2.0, 1.0, 1.0, 0.0}, {4.0, 3.0, 3.0, 1.0}, {8.0, 7.0, 9.0, 5.0}, {6.0, 7.0, 9.0, 8.0}}));
+    ASSERT_EQ(lu.lastSwap, 2);
+    EXPECT_EQ(std::vector<int>(lu.swapRow.begin(), lu.swapRow.begin() + 3),
+              std::vector<int>({0, 1, 2}));
+    EXPECT_EQ(std::vector<int>(lu.pivotRow.begin(), lu.pivotRow.begin() + 3),
+              std::vector<int>({2, 3, 3}));
+    ExpectNear(Elements(lu.f),
+               {1.0 / 8, 7.0 / 8, 9.0 / 8, 5.0 / 8, 6.0, 4.0 / 7, 9.0 / 7, 17.0 / 7, 4.0, -0.5,
+                -7.0 / 6, 1.0 / 3, 2.0, -0.75, -2.0 / 7, 1.5},
+               1e-14);
+
+    TColumnVector b = MakeVector({7.0, 23.0, 69.0, 79.0});
+    const TColumnVector x = lu.f.LUSolve(b, lu.lastSwap, lu.swapRow, lu.pivotRow);
+    ExpectNear(Elements(x), {1.0, 2.0, 3.0, 4.0}, 1e-14);
+}
+
+TEST(MatrixLU, ZeroPivotOrNonSquareGivesAnEmptyUndefinedMatrix) {
+    const TMatrix cases[] = {
+        MakeMatrix({{0.0, 1.0, 2.0}, {0.0, 3.0, 4.0}, {0.0, 5.0, 6.0}}), // zero first column
+        MakeMatrix({{1.0, 2.0}, {2.0, 4.0}}), // zero pivot after an interchange
+        TMatrix(2, 3),
+    };
+    for (const TMatrix& a : cases) {
+        const Factors lu = Decompose(a);
+        EXPECT_EQ(lu.f.GetRows(), 0);
+        EXPECT_EQ(lu.f.GetCols(), 0);
+        EXPECT_EQ(lu.f.IsDefined(), 0);
+        EXPECT_EQ(lu.lastSwap, 99);
+    }
+    // The factoriser reports through the returned matrix only: assigning it to a matrix of
+    // the system's size empties that one.
+    const TMatrix a = MakeMatrix({{1.0, 2.0}, {2.0, 4.0}});
+    TMatrix f(2, 2);
+    int lastSwap = 0;
+    std::vector<int> swapRow, pivotRow;
+    f = a.LUDecompose(lastSwap, swapRow, pivotRow);
+    EXPECT_EQ(f.IsDefined(), 0);
+}
+
+TEST(MatrixLU, SolveRefusesMismatchedInput) {
+    const Factors lu = Decompose(MakeMatrix({{0.0, 1.0}, {2.0, 3.0}}));
+    struct Case {
+        const char* name;
+        TColumnVector b;
+        int lastSwap;
+        std::vector<int> swapRow;
+    };
+    const Case cases[] = {
+        {"short b", MakeVector({1.0}), 0, {0, 0}},
+        {"too many swaps", MakeVector({1.0, 5.0}), 2, {0, 0}},
+        {"row outside", MakeVector({1.0, 5.0}), 0, {2, 0}},
+    };
+    for (const Case& c : cases) {
+        TColumnVector b = c.b;
+        const TColumnVector x = lu.f.LUSolve(b, c.lastSwap, c.swapRow, lu.pivotRow);
+        EXPECT_EQ(Elements(b), Elements(c.b)) << c.name;
+        EXPECT_EQ(x.IsDefined(), 0) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvo
