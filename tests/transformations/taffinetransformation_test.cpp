@@ -1,4 +1,4 @@
-// Part 6.1: the simple affine transformations (enlargement, translation, rotations,
+// The simple affine transformations (enlargement, translation, rotations,
 // reflections), the common part TAAffineTransformation and the attribute operations.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Part 6.1: chains of affine transformations and the owning wrapper.
+// Chains of affine transformations and the owning wrapper.
 #include <gtest/gtest.h>
 
 #include <memory>

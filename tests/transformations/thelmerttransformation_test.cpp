@@ -1,4 +1,4 @@
-// Part 6.1: the seven-parameter similarity p' = t + s R p and its exact inverse.
+// The seven-parameter similarity p' = t + s R p and its exact inverse.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,8 +47,8 @@ const double kPoints[][3] = {
     {999999.999, -1000000.001, 1000000.0},
 };
 
-// R = R3(kappa) R2(phi) R1(omega), multiplied out by hand (the table of Part 5.4), from the
-// cosines and sines of the angles only: no library code is involved.
+// R = R3(kappa) R2(phi) R1(omega), multiplied out by hand (the convention-0 rotation table), from
+// the cosines and sines of the angles only: no library code is involved.
 void HandRotation(const THelmertParameters& h, double r[3][3]) {
     const double cA = std::cos(h.omega), sA = std::sin(h.omega);
     const double cB = std::cos(h.phi), sB = std::sin(h.phi);
@@ -81,7 +81,7 @@ THelmertTransformation MakeHelmert(const THelmertParameters& h) {
 
 TEST(HelmertTransformation, TheHandWrittenRotationIsTheProductOfTheElementaryOnes) {
     // Guards the hand formula above against a typing error: R3 R2 R1 from the elementary
-    // matrices of Part 6.1, multiplied by loops.
+    // matrices, multiplied by loops.
     const THelmertParameters& h = kParameterSets[0];
     const double c1 = std::cos(h.omega), s1 = std::sin(h.omega);
     const double c2 = std::cos(h.phi), s2 = std::sin(h.phi);
