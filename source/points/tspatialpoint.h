@@ -20,7 +20,8 @@ class TVSpatialPtListener;
 // The point owns its name and its position; it does not own its listener. The setters that
 // change the name, position, tag value, description or state tell the listener, passing a
 // copy of the name after the change. The state is a mark: 0 plain record, 1 record marked
-// "!", 2 record marked "?"; state 3 means "being completed" (see SetNameText).
+// "!", 2 record marked "?"; in state 3 the point is being filled in part by part and returns
+// to state 0 when its name and its three other parts are given (see SetNameText).
 //
 // Activity: a point is active while it has enough observations. The required count is the
 // dimension class of the position's status (0 to 3, see TSpatialStatus), recomputed by
@@ -42,8 +43,8 @@ public:
 
     // Unless other is this point: takes other's name (all fields), tag value, description,
     // remark, listener, state and completion flags and a copy of its position (none when it
-    // has none), then runs UpdateRequirement. The active flag and the observation count stay.
-    // Nobody is notified.
+    // has none), then runs UpdateRequirement. The active flag and the observation count are
+    // not copied (only UpdateRequirement may change them). Nobody is notified.
     virtual void Assign(const TSpatialPoint& other);
     // Name texts equal.
     virtual bool HasSameName(const TSpatialPoint& other) const;
