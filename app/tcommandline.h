@@ -1,0 +1,53 @@
+#ifndef KELVO_APP_TCOMMANDLINE_H
+#define KELVO_APP_TCOMMANDLINE_H
+
+#include <string>
+#include <vector>
+
+namespace kelvo {
+
+// The program's command line:
+//   kelvo                  runs the project file "c:\temp\file.nam" (a file of that literal
+//                          name in the current directory)
+//   kelvo PROJECT_FILE     runs the named project file
+//   kelvo -- PROJECT_FILE  the same, for a name that starts with "-"
+//   kelvo --help           prints the usage to standard output
+//   kelvo --version        prints the version to standard output
+// Anything else (another option, a second argument) is a usage error.
+class TCommandLine {
+public:
+    enum class TAction { kRun, kHelp, kVersion, kUsageError };
+
+    // The exit code of a usage error (EX_USAGE of sysexits).
+    static constexpr int kUsageErrorCode = 64;
+    // The project file read when the command line names none.
+    static const char* const kDefaultProjectFile;
+
+    // Parses the arguments after the program's name.
+    explicit TCommandLine(const std::vector<std::string>& arguments);
+    // Parses argv[1] to argv[argc - 1].
+    TCommandLine(int argc, const char* const* argv);
+
+    TAction GetAction() const { return fAction; }
+    // The project file to run (kRun only).
+    const std::string& GetProjectFile() const { return fProjectFile; }
+    // What was wrong (kUsageError only), for instance "unknown option '-x'".
+    const std::string& GetProblem() const { return fProblem; }
+
+    // A few lines: the command forms, what the program reads and writes, the exit codes and
+    // where to read more. Ends with a line feed.
+    static std::string Usage();
+    // "kelvo " and the version, with a line feed.
+    static std::string Version();
+
+private:
+    void Parse(const std::vector<std::string>& arguments);
+
+    TAction fAction = TAction::kRun;
+    std::string fProjectFile = kDefaultProjectFile;
+    std::string fProblem;
+};
+
+} // namespace kelvo
+
+#endif

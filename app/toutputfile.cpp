@@ -1,0 +1,136 @@
+#include "toutputfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvo {
+
+namespace {
+
+// The longest base name a directory entry may have on the usual file systems.
+constexpr std::size_t kMaxBaseName = 255;
+
+std::string SystemError(int error) {
+    return std::strerror(error);
+}
+
+// The mode a newly created file gets: 0666 less the process's umask.
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+TOutputFile::TOutputFile(std::string finalName) : fFinalName(std::move(finalName)) {}
+
+TOutputFile::~TOutputFile() {
+    Discard();
+}
+
+bool TOutputFile::Create(std::string& reason) {
+    Discard();
+    fCommitted = false;
+    if (fFinalName.empty()) {
+        reason = "no file name";
+        return false;
+    }
+
+    mode_t mode = NewFileMode();
+    struct stat finalStatus {};
+    if (stat(fFinalName.c_str(), &finalStatus) == 0) {
+        if (S_ISDIR(finalStatus.st_mode)) {
+            reason = SystemError(EISDIR);
+            return false;
+        }
+        if (access(fFinalName.c_str(), W_OK) != 0) {
+            reason = SystemError(errno);
+            return false;
+        }
+        mode = finalStatus.st_mode & 0777;
+    }
+
+    const std::size_t slash = fFinalName.rfind('/');
+    const std::string directory =
+        slash == std::string::npos ? std::string() : fFinalName.substr(0, slash + 1);
+    const std::string baseName =
+        slash == std::string::npos ? fFinalName : fFinalName.substr(slash + 1);
+    const std::string stem = baseName.size() + 8 <= kMaxBaseName ? "." + baseName : ".kelvo-";
+    std::string pattern = directory + stem + (stem.back() == '-' ? "" : ".") + "XXXXXX";
+
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int descriptor = mkstemp(buffer.data());
+    if (descriptor < 0) {
+        reason = SystemError(errno);
+        return false;
+    }
+    fTemporaryName = buffer.data();
+    const bool modeSet = fchmod(descriptor, mode) == 0;
+    const int modeError = errno;
+    close(descriptor);
+    if (!modeSet) {
+        reason = SystemError(modeError);
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool TOutputFile::Commit(std::string& reason) {
+    if (fCommitted) {
+        return true;
+    }
+    if (fTemporaryName.empty()) {
+        reason = "the file was not created";
+        return false;
+    }
+    // Put the contents on the disk before the name, so that a crash cannot leave an empty
+    // file under the final name.
+    const int descriptor = open(fTemporaryName.c_str(), O_RDONLY);
+    if (descriptor < 0 || fsync(descriptor) != 0) {
+        reason = SystemError(errno);
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        Discard();
+        return false;
+    }
+    close(descriptor);
+    if (std::rename(fTemporaryName.c_str(), fFinalName.c_str()) != 0) {
+        reason = SystemError(errno);
+        Discard();
+        return false;
+    }
+    fCommitted = true;
+    fTemporaryName.clear();
+
+    // Make the new directory entry durable as well; a failure here loses nothing written.
+    const std::size_t slash = fFinalName.rfind('/');
+    const std::string directory =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : fFinalName.substr(0, slash));
+    const int directoryDescriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (directoryDescriptor >= 0) {
+        fsync(directoryDescriptor);
+        close(directoryDescriptor);
+    }
+    return true;
+}
+
+void TOutputFile::Discard() {
+    if (!fCommitted && !fTemporaryName.empty()) {
+        unlink(fTemporaryName.c_str());
+    }
+    fTemporaryName.clear();
+}
+
+} // namespace kelvo

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tcommandline.h"
+
+namespace kelvo {
+namespace {
+
+using TAction = TCommandLine::TAction;
+
+struct TCommandLineCase {
+    std::vector<std::string> arguments;
+    TAction action;
+    std::string projectFile; // kRun: the file to run; kUsageError: the problem text
+};
+
+TEST(TCommandLineTest, ParsesEveryFormOfTheCommandLine) {
+    const std::vector<TCommandLineCase> cases = {
+        {{}, TAction::kRun, "c:\\temp\\file.nam"},
+        {{"site.nam"}, TAction::kRun, "site.nam"},
+        {{"--", "-odd.nam"}, TAction::kRun, "-odd.nam"},
+        {{"--", "--help"}, TAction::kRun, "--help"},
+        {{"--help"}, TAction::kHelp, ""},
+        {{"--version"}, TAction::kVersion, ""},
+        {{"-h"}, TAction::kUsageError, "unknown option '-h'"},
+        {{"-"}, TAction::kUsageError, "unknown option '-'"},
+        {{"--verbose", "site.nam"}, TAction::kUsageError, "unknown option '--verbose'"},
+        {{"site.nam", "--help"}, TAction::kUsageError, "'--help' must be used alone"},
+        {{"--version", "site.nam"}, TAction::kUsageError, "'--version' must be used alone"},
+        {{"a.nam", "b.nam"}, TAction::kUsageError, "more than one project file given"},
+        {{"--", "a.nam", "b.nam"}, TAction::kUsageError, "more than one project file given"},
+    };
+    for (const TCommandLineCase& c : cases) {
+        std::string line;
+        for (const std::string& argument : c.arguments) {
+            line += " [" + argument + "]";
+        }
+        SCOPED_TRACE("arguments:" + line);
+        const TCommandLine commandLine(c.arguments);
+        EXPECT_EQ(commandLine.GetAction(), c.action);
+        if (c.action == TAction::kRun) {
+            EXPECT_EQ(commandLine.GetProjectFile(), c.projectFile);
+        }
+        if (c.action == TAction::kUsageError) {
+            EXPECT_EQ(commandLine.GetProblem(), c.projectFile);
+        }
+    }
+}
+
+TEST(TCommandLineTest, TakesTheArgumentsAfterTheProgramName) {
+    const char* argv[] = {"kelvo", "site.nam", nullptr};
+    const TCommandLine commandLine(2, argv);
+    EXPECT_EQ(commandLine.GetAction(), TAction::kRun);
+    EXPECT_EQ(commandLine.GetProjectFile(), "site.nam");
+}
+
+TEST(TCommandLineTest, UsageNamesTheFilesTheExitCodesAndTheReadme) {
+    const std::string usage = TCommandLine::Usage();
+    for (const char* part : {"Usage: kelvo [PROJECT_FILE]", "c:\\temp\\file.nam", ".KLV", ".PUN",
+                             ".COO", "README.md"}) {
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(usage.back(), '\n');
+    EXPECT_EQ(TCommandLine::Version(), std::string("kelvo ") + KELVO_VERSION + "\n");
+}
+
+} // namespace
+} // namespace kelvo
