@@ -61,7 +61,12 @@ TPositionVector TGeodeticRefFrame::CartesianToGeodetic(const TPositionVector& ca
         }
         const double n = ellipsoid.PrimeVerticalRadius(phi);
         previousH = h;
-        h = p / std::cos(phi) - n;
+        // p / cos(phi) - N loses the height near the poles, where p and cos(phi) both vanish
+        // (decimetres at 90 degrees); Z / sin(phi) - N (1 - e2) is the same height there and
+        // well conditioned. Each form is used where its divisor is the larger one.
+        const double c = std::cos(phi);
+        const double s = std::sin(phi);
+        h = std::fabs(c) >= std::fabs(s) ? p / c - n : z / s - n * (1.0 - e2);
         previousPhi = phi;
         phi = std::atan(z / ((1.0 - e2 * n / (n + h)) * p));
     }
