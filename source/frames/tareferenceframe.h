@@ -23,7 +23,14 @@ class TGeodeticRefFrame;
 // Frames that are not graph frames (IsGraphFrame false) reach the graph through their anchor:
 // the registered frame "ZGRFSphere" when their base frame's ellipsoid is "SphereGNT", "ZGRF"
 // otherwise. When no route exists the conversion returns false and the attribute keeps the
-// frame and value it had when the search failed (possibly the anchor frame already).
+// frame and value it had when the search failed (possibly the anchor frame already). The
+// vector converted is the one stored in the attribute, in the kind its frame stores. A null
+// target converts nothing and gives false.
+//
+// Converting many attributes between the same two frames searches the graph once (the graph
+// remembers its last route) and builds nothing per attribute: the steps are registered
+// transformations whose chains were built when they were made, and the inverse of a target's
+// own transformation is made once and kept by the target frame.
 //
 // Ownership: what GetOwnTransformation, GetOwnInverseTransformation and GetBaseFrame return
 // is owned by the frame (or by the registry) and stays valid while the frame lives; the

@@ -35,8 +35,12 @@ public:
     // geocentric X, Y, Z (kind 0). Undefined input gives an undefined result.
     TPositionVector GeodeticToCartesian(const TPositionVector& geodetic) const;
     // Geocentric X, Y, Z to latitude, longitude and height (kind 1), iterated until the
-    // latitude changes by at most 1e-14 rad and the height by at most 1e-7 m. Undefined or
-    // non-finite input gives an undefined kind-1 vector.
+    // latitude changes by at most 1e-14 rad and the height by at most 1e-7 m (at most 1000
+    // rounds, a safety net). On the polar axis (X = Y = 0) there is no iteration: latitude
+    // +-90 degrees, longitude 0, height |Z| - b. The longitude is atan2(Y, X), exact up to
+    // +-180 degrees; above 45 degrees of latitude the height is taken as Z / sin(phi) -
+    // N (1 - e2), which stays exact near the poles. Undefined or non-finite input gives an
+    // undefined kind-1 vector.
     TPositionVector CartesianToGeodetic(const TPositionVector& cartesian) const;
 
     // The same conversions on any ellipsoid.
