@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,23 @@ mode_t NewFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+// The temporary files of this process that are neither committed nor discarded. They are
+// removed when the process ends through exit (the library's fatal errors end the program
+// so), which runs no destructors of local objects.
+std::set<std::string>& PendingFiles() {
+    static std::set<std::string> pending;
+    static const bool registered = [] {
+        return std::atexit([] {
+                   for (const std::string& name : PendingFiles()) {
+                       unlink(name.c_str());
+                   }
+                   PendingFiles().clear();
+               }) == 0;
+    }();
+    (void)registered;
+    return pending;
 }
 
 } // namespace
@@ -75,6 +93,7 @@ bool TOutputFile::Create(std::string& reason) {
         return false;
     }
     fTemporaryName = buffer.data();
+    PendingFiles().insert(fTemporaryName);
     const bool modeSet = fchmod(descriptor, mode) == 0;
     const int modeError = errno;
     close(descriptor);
@@ -112,6 +131,7 @@ bool TOutputFile::Commit(std::string& reason) {
         return false;
     }
     fCommitted = true;
+    PendingFiles().erase(fTemporaryName);
     fTemporaryName.clear();
 
     // Make the new directory entry durable as well; a failure here loses nothing written.
@@ -129,6 +149,7 @@ bool TOutputFile::Commit(std::string& reason) {
 void TOutputFile::Discard() {
     if (!fCommitted && !fTemporaryName.empty()) {
         unlink(fTemporaryName.c_str());
+        PendingFiles().erase(fTemporaryName);
     }
     fTemporaryName.clear();
 }

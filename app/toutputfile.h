@@ -11,6 +11,9 @@ namespace kelvo {
 // either the old file or the new complete one, never a truncated one; a temporary file that
 // is not committed is removed when the object is destroyed (or by Discard).
 //
+// A temporary file still pending when the process ends through exit (for instance on a fatal
+// error of the library) is removed then as well.
+//
 // Use: Create, have the writer write the file named by GetTemporaryName, then Commit.
 // Every failing step gives the reason as text (the system's error text, for instance
 // "Permission denied").

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -45,6 +47,23 @@ TEST(TOutputFileTest, LeavesTheOldFileAndNoTemporaryFileWhenNotCommitted) {
     }
     EXPECT_EQ(TTempDirectory::Read(finalName), "complete old file\n");
     EXPECT_EQ(directory.Entries(), std::set<std::string>{"site.PUN"});
+}
+
+TEST(TOutputFileTest, AnExitWhileWritingRemovesTheTemporaryFile) {
+    TTempDirectory directory;
+    const std::string finalName = directory.Write("site.KLV", "complete old file\n");
+    EXPECT_EXIT(
+        {
+            TOutputFile output(finalName);
+            std::string reason;
+            if (output.Create(reason)) {
+                std::ofstream(output.GetTemporaryName()) << "half";
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(TTempDirectory::Read(finalName), "complete old file\n");
+    EXPECT_EQ(directory.Entries(), std::set<std::string>{"site.KLV"});
 }
 
 TEST(TOutputFileTest, RefusesNamesThatCannotBeWritten) {
