@@ -10,7 +10,9 @@
 
 #include "closedform.h"
 #include "estimationfixture.h"
+#include "frames/tareferenceframe.h"
 #include "numeric/trotationmatrix.h"
+#include "registry/trefsystemfactory.h"
 #include "tcomputation.h"
 #include "tconvergencecheck.h"
 
@@ -417,6 +419,66 @@ TEST(Failures, SingularNormalEquationsStopTheComputationWithAMessage) {
             EXPECT_TRUE(run.Rejected().empty()) << c.what;
             EXPECT_EQ(run.Angles().fFirst.GetRadians(), 0.0) << c.what;
         }
+    }
+}
+
+// The registry's frames: plane coordinates plus geoid height are carried into "ZCS" before
+// the estimation, which then works in Cartesian metres.
+class RegisteredFrames : public ::testing::Test {
+protected:
+    void TearDown() override { TRefSystemFactory::DestroyInstance(); }
+
+    static TAReferenceFrame* Frame(const std::string& name) {
+        for (int id = 0; id < 16; ++id) {
+            TAReferenceFrame* frame = TRefSystemFactory::Instance().FrameById(id);
+            if (frame->GetName() == name) {
+                return frame;
+            }
+        }
+        ADD_FAILURE() << "no frame " << name;
+        return nullptr;
+    }
+};
+
+TEST_F(RegisteredFrames, ProjectionCoordinatesAreEstimatedInTheCartesianFrame) {
+    TAReferenceFrame* projection = Frame("ZELM XYHg1985Machine");
+    TAReferenceFrame* zcs = Frame("ZCS");
+    ASSERT_NE(projection, nullptr);
+    ASSERT_NE(zcs, nullptr);
+    const std::vector<TPointRecord> points = {{"S1", {3000.0, 4000.0, 450.0}},
+                                              {"S2", {3400.0, 4100.0, 470.0}},
+                                              {"S3", {3100.0, 4600.0, 430.0}},
+                                              {"S4", {2700.0, 4300.0, 520.0}},
+                                              {"T1", {3200.0, 4200.0, 460.0}}};
+    TSpatialPointList active;
+    TSpatialPointList passive;
+    TSpatialPointList transformList;
+    testing::AddPoints(active, {points.begin(), points.begin() + 4}, projection, 2);
+    testing::AddPoints(passive, points, projection, 2);
+    int transformCount = 0;
+    std::string errorText;
+    TComputation computation;
+    computation.Compute(active, passive, transformList, transformCount, 0.01, 0, 5, zcs, errorText);
+    ASSERT_EQ(errorText, "");
+    EXPECT_EQ(transformCount, 1);
+
+    // The observations hold the positions as the frames carry them into "ZCS".
+    const TObservationList& observations = computation.GetModel().GetObservations();
+    ASSERT_EQ(observations.Size(), 4u);
+    for (std::size_t i = 0; i < observations.Size(); ++i) {
+        TSpatialPosition expected(zcs);
+        ASSERT_TRUE(passive[i].GetPositionIn(expected, zcs));
+        EXPECT_EQ(observations[i].GetOldPosition().GetCoordSysId(), 0);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(observations[i].GetOldPosition().GetComponent(c),
+                      expected.GetVector().GetComponent(c));
+        }
+    }
+    // The same coordinates in both files, carried alike: exactly the identity.
+    EXPECT_EQ(computation.GetModel().GetScale().GetCurrent().GetValue(), 1.0);
+    EXPECT_EQ(computation.GetModel().GetOrientation().GetCurrent().fThird.GetRadians(), 0.0);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(computation.GetModel().GetTranslation().GetCurrent().GetComponent(c), 0.0);
     }
 }
 
