@@ -48,7 +48,8 @@ public:
     // - pairing: each passive point of state 0, in list order, pairs with the active points
     //   of state 0 and the same name text; a passive point without partner is copied into
     //   transformList (transformCount rises by one for each copy the list accepts). Points of
-    //   state 1 or 2 take part in neither.
+    //   state 1 or 2 take part in neither; so a plain passive point whose only namesake in
+    //   the active list is marked has no partner and is carried over.
     // - the model (TEstimationModel::Build): scale held at 1 when scaleFixed is not 0;
     //   positions that are not 3D Cartesian are carried into cartesianFrame (the registered
     //   frame "ZCS"); null means every position must already be 3D Cartesian.
@@ -69,12 +70,13 @@ public:
     virtual void PairPoints(const TSpatialPointList& active, const TSpatialPointList& passive,
                             TSpatialPointList& transformList, int& transformCount);
 
-    // One pass: up to c - 2 estimation cycles over the c pairs, each rejecting (when reject
-    // is true) the active observation of greatest residual length among those whose length
-    // is at least the tolerance (of equal lengths the later one in the list; none when that
-    // length is 0.0), until a cycle rejects nothing, a message arises or fewer than three
-    // pairs remain. Fewer than three pairs at the start or at the end append
-    // kNoSolutionMessage.
+    // One pass over the c pairs: estimation cycles, each followed (when reject is true) by
+    // the rejection of the active observation of greatest residual length among those whose
+    // length is at least the tolerance (of equal lengths the later one in the list; none when
+    // that length is 0.0), until a cycle rejects nothing, a message arises or fewer than three
+    // pairs remain. A cycle that did not converge is still judged by its residuals; one whose
+    // normal equations could not be solved is not. Fewer than three pairs at the start or at
+    // the end append kNoSolutionMessage. The current result is released at the end.
     virtual void RunPass(bool reject, double tolerance, double threshold, std::string& errorText);
 
     // The model's omega, phi, kappa and m with a zero translation, applied to the old

@@ -27,8 +27,9 @@ public:
     virtual bool Check(const TLeastSquaresResult& result);
     // The three standard-deviation steps, when the result's flag says that Q and the
     // variance factor are filled: sigma(k) = s0 sqrt(Q(k, k)) with s0 = sqrt(variance factor)
-    // for each free parameter (metres, radians, bare number), and s0 itself. Without them the
-    // standard deviations are left as they were.
+    // for each free parameter (metres, radians, bare number), and s0 itself. The translation's
+    // are those of t of the centroid-reduced model, not of the final T. Without Q and the
+    // factor the standard deviations are left as they were.
     virtual void ComputeStandardDeviations(const TLeastSquaresResult& result);
     // Each free translation increment is tested and stored as the last increment; the current
     // translation is not changed: it stays 0, the least-squares translation of
