@@ -45,6 +45,8 @@ class TASpatialAttribute {
 public:
     virtual ~TASpatialAttribute() = default;
 
+    // The attribute shares the given status from now on (its own is released); a null handle
+    // is ignored, so an attribute always has a status.
     virtual void SetStatus(TSpatialStatusHandle status);
     virtual void SetStatusKind(int kind);
     virtual int GetStatusKind() const;
@@ -56,6 +58,7 @@ public:
 
     // The frame in which the value is held; null when none was given.
     TVReferenceFrame* GetFrame() const { return fFrame; }
+    // The handle of the status, to share it with another attribute (SetStatus).
     TSpatialStatusHandle GetStatus() const { return fStatus; }
 
 protected:

@@ -44,7 +44,11 @@ bool TSpatialPosition::ConvertTo(TVReferenceFrame* target) {
     if (target == GetFrame()) {
         return true;
     }
-    return GetFrame() != nullptr && GetFrame()->ConvertPosition(*this, target);
+    // A position cannot be expressed in no frame; the frames' routing would dereference it.
+    if (target == nullptr || GetFrame() == nullptr) {
+        return false;
+    }
+    return GetFrame()->ConvertPosition(*this, target);
 }
 
 } // namespace kelvo

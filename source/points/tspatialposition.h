@@ -34,8 +34,10 @@ public:
     // Hands a value of any kind to the frame to store. An undefined vector is not stored: the
     // status kind becomes 0. Without a frame the vector is stored as it is.
     void FromVector(const TPositionVector& vector);
-    // Carries the position into the target frame (nothing to do when it is already there).
-    // False when no route exists or the position has no frame.
+    // Carries the position into the target frame through its own frame's ConvertPosition
+    // (nothing to do, and true, when it is already there). False, with nothing changed, when
+    // the target is null or the position has no frame; false when no route exists, the
+    // position then being wherever the frame left it.
     bool ConvertTo(TVReferenceFrame* target);
 
 private:

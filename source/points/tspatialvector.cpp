@@ -35,7 +35,11 @@ bool TSpatialVector::ConvertTo(TVReferenceFrame* target) {
     if (target == GetFrame()) {
         return true;
     }
-    return GetFrame() != nullptr && GetFrame()->ConvertVector(*this, target);
+    // A vector cannot be expressed in no frame; the frames' routing would dereference it.
+    if (target == nullptr || GetFrame() == nullptr) {
+        return false;
+    }
+    return GetFrame()->ConvertVector(*this, target);
 }
 
 } // namespace kelvo

@@ -25,8 +25,9 @@ public:
     void ToVector(TFreeVector& out, int kind) const;
     // Hands the value to the frame to store; without a frame it is stored as it is.
     void FromVector(const TFreeVector& vector);
-    // Carries the vector into the target frame; false when no route exists or it has no
-    // frame.
+    // Carries the vector into the target frame through its own frame's ConvertVector (nothing
+    // to do, and true, when it is already there). False, with nothing changed, when the target
+    // is null or the vector has no frame; false when no route exists.
     bool ConvertTo(TVReferenceFrame* target);
 
 private:

@@ -1,0 +1,247 @@
+#include "points/tspatialpoint.h"
+
+#include <climits>
+
+#include "points/tvspatialptlistener.h"
+
+namespace kelvo {
+
+namespace {
+
+// count + n held within int: the counts are small in practice, and an overflowing sum would
+// be undefined behaviour rather than a wrong count.
+int SaturatingSum(int count, int n) {
+    const long long sum = static_cast<long long>(count) + n;
+    if (sum > INT_MAX) {
+        return INT_MAX;
+    }
+    if (sum < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(sum);
+}
+
+std::unique_ptr<TSpatialPosition> CopyOf(const TSpatialPosition* position) {
+    return position == nullptr ? nullptr : std::make_unique<TSpatialPosition>(*position);
+}
+
+} // namespace
+
+TSpatialPoint::TSpatialPoint() = default;
+
+TSpatialPoint::TSpatialPoint(const TSpatialPoint& other)
+    : fActive(other.fActive), fName(other.fName), fTagValue(other.fTagValue),
+      fDescription(other.fDescription), fRemark(other.fRemark),
+      fPosition(CopyOf(other.fPosition.get())), fObservationCount(other.fObservationCount),
+      fRequiredCount(other.fRequiredCount), fListener(other.fListener), fState(other.fState),
+      fNameGiven(other.fNameGiven), fSecondPartGiven(other.fSecondPartGiven),
+      fThirdPartGiven(other.fThirdPartGiven), fFourthPartGiven(other.fFourthPartGiven) {}
+
+TSpatialPoint::~TSpatialPoint() = default;
+
+void TSpatialPoint::Assign(const TSpatialPoint& other) {
+    if (&other == this) {
+        return;
+    }
+    fName = other.fName;
+    fTagValue = other.fTagValue;
+    fDescription = other.fDescription;
+    fRemark = other.fRemark;
+    fListener = other.fListener;
+    fState = other.fState;
+    fNameGiven = other.fNameGiven;
+    fSecondPartGiven = other.fSecondPartGiven;
+    fThirdPartGiven = other.fThirdPartGiven;
+    fFourthPartGiven = other.fFourthPartGiven;
+    fPosition = CopyOf(other.fPosition.get());
+    UpdateRequirement();
+}
+
+bool TSpatialPoint::HasSameName(const TSpatialPoint& other) const {
+    return fName == other.fName;
+}
+
+bool TSpatialPoint::NameLess(const TSpatialPoint& other) const {
+    return fName < other.fName;
+}
+
+void TSpatialPoint::SetPosition(std::unique_ptr<TSpatialPosition> position) {
+    fPosition = std::move(position);
+    Notify(&TVSpatialPtListener::PositionChanged);
+}
+
+TSpatialPosition* TSpatialPoint::GetPosition() {
+    return fPosition.get();
+}
+
+bool TSpatialPoint::GetPositionIn(TSpatialPosition& out, TVReferenceFrame* frame) const {
+    if (!fPosition) {
+        return false;
+    }
+    // Converting the point's own position would leave the point in another frame for good
+    // (and half way along the route when the conversion fails), so a copy travels instead.
+    TSpatialPosition copy(*fPosition);
+    if (!copy.ConvertTo(frame)) {
+        return false;
+    }
+    out = copy;
+    return true;
+}
+
+void TSpatialPoint::SetName(const TSpatialPointName& name) {
+    fName = name;
+    Notify(&TVSpatialPtListener::NameChanged);
+}
+
+TSpatialPointName TSpatialPoint::GetName() const {
+    return fName;
+}
+
+void TSpatialPoint::SetTagValue(double value) {
+    fTagValue = value;
+    Notify(&TVSpatialPtListener::TagValueChanged);
+}
+
+double TSpatialPoint::GetTagValue() const {
+    return fTagValue;
+}
+
+void TSpatialPoint::SetDescription(const std::string& description) {
+    fDescription = description;
+    Notify(&TVSpatialPtListener::DescriptionChanged);
+}
+
+std::string TSpatialPoint::GetDescription() const {
+    return fDescription;
+}
+
+void TSpatialPoint::SetRemark(const std::string& remark) {
+    fRemark = remark;
+}
+
+std::string TSpatialPoint::GetRemark() const {
+    return fRemark;
+}
+
+void TSpatialPoint::SetNameText(const std::string& text) {
+    fName.SetFromText(text);
+    if (fState == 3) {
+        fNameGiven = true;
+    }
+    Notify(&TVSpatialPtListener::NameChanged);
+    if (fState == 3 && fNameGiven && fSecondPartGiven && fThirdPartGiven && fFourthPartGiven) {
+        SetState(0);
+    }
+}
+
+void TSpatialPoint::SetNameTextSilently(const std::string& text) {
+    fName.SetFromText(text);
+}
+
+const std::string& TSpatialPoint::GetNameText() const {
+    return fName.ToText();
+}
+
+void TSpatialPoint::SetState(int state) {
+    fState = state;
+    Notify(&TVSpatialPtListener::StateChanged);
+}
+
+int TSpatialPoint::GetState() const {
+    return fState;
+}
+
+void TSpatialPoint::SetListener(TVSpatialPtListener* listener) {
+    fListener = listener;
+}
+
+bool TSpatialPoint::IsActive() const {
+    return fActive;
+}
+
+void TSpatialPoint::Deactivate() {
+    if (fActive) {
+        fActive = false;
+        fObservationCount = 0;
+        OnDeactivated();
+    }
+}
+
+void TSpatialPoint::Activate() {
+    if (!fActive) {
+        OnActivated();
+    }
+}
+
+void TSpatialPoint::OnDeactivated() {}
+
+void TSpatialPoint::OnActivated() {}
+
+int TSpatialPoint::GetObservationCount() const {
+    return fObservationCount;
+}
+
+void TSpatialPoint::AddObservations(int n) {
+    if (n > 0) {
+        const int count = SaturatingSum(fObservationCount, n);
+        if (fActive) {
+            fObservationCount = count;
+        } else if (count >= fRequiredCount) {
+            fObservationCount = count;
+            fActive = true;
+        }
+    } else if (n < 0 && fActive) {
+        fObservationCount = SaturatingSum(fObservationCount, n);
+        if (fObservationCount < fRequiredCount) {
+            fActive = false;
+        }
+    }
+}
+
+void TSpatialPoint::AttachListener(TVSpatialPtListener* listener) {
+    SetListener(listener);
+}
+
+int TSpatialPoint::GetDimensionClass() const {
+    return fPosition ? fPosition->GetDimensionClass() : 0;
+}
+
+bool TSpatialPoint::IsSecondPartGiven() const {
+    return fSecondPartGiven;
+}
+
+bool TSpatialPoint::IsThirdPartGiven() const {
+    return fThirdPartGiven;
+}
+
+bool TSpatialPoint::IsFourthPartGiven() const {
+    return fFourthPartGiven;
+}
+
+bool TSpatialPoint::IsNameGiven() const {
+    return fNameGiven;
+}
+
+void TSpatialPoint::UpdateRequirement() {
+    const int oldRequired = fRequiredCount;
+    // A point without a position has nothing for observations to determine: it requires as
+    // much as a position of status kind 0.
+    const int newRequired = fPosition ? fPosition->GetDimensionClass() : 0;
+    fRequiredCount = newRequired;
+    const int d = oldRequired - newRequired;
+    if (!fActive && d > 0 && newRequired < fObservationCount && fObservationCount < oldRequired) {
+        Activate();
+    } else if (fActive && d < 0 && fObservationCount < newRequired) {
+        Deactivate();
+    }
+}
+
+void TSpatialPoint::Notify(void (TVSpatialPtListener::*operation)(const TSpatialPointName&)) const {
+    if (fListener != nullptr) {
+        // A copy: whatever the listener does, the point's own name stays out of its reach.
+        const TSpatialPointName name(fName);
+        (fListener->*operation)(name);
+    }
+}
+
+} // namespace kelvo
