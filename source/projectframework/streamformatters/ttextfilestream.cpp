@@ -160,8 +160,8 @@ bool TTextFileStream::OpenForWriting(const std::string& path) {
     }
     fWriting = true;
     fSourceEnded = true;
-    fOutput.clear();
-    fOutput.reserve(kOutputCapacity);
+    fOutput.assign(kOutputCapacity, '\0');
+    fOutputUsed = 0;
     return true;
 }
 
@@ -183,6 +183,7 @@ void TTextFileStream::Close() {
     fEnd = 0;
     std::vector<char>().swap(fBuffer);
     std::vector<char>().swap(fOutput);
+    fOutputUsed = 0;
 }
 
 std::size_t TTextFileStream::Fill(std::size_t minimum) {
@@ -488,25 +489,6 @@ bool TTextFileStream::ReadUnsignedShort(unsigned short& value) {
     return ExtractUnsigned(value);
 }
 
-int TTextFileStream::SetWidth(int width) {
-    const int previous = fWidth;
-    fWidth = width;
-    return previous;
-}
-
-int TTextFileStream::SetPrecision(int precision) {
-    const int previous = fPrecision;
-    fPrecision = precision;
-    return previous;
-}
-
-std::ios_base::fmtflags TTextFileStream::SetFlags(std::ios_base::fmtflags flags,
-                                                  std::ios_base::fmtflags mask) {
-    const std::ios_base::fmtflags previous = fFlags;
-    fFlags = (fFlags & ~mask) | (flags & mask);
-    return previous;
-}
-
 bool TTextFileStream::NeedsStandardFormatting() const {
     const std::ios_base::fmtflags special = std::ios_base::showpos | std::ios_base::showpoint |
                                             std::ios_base::uppercase | std::ios_base::showbase |
@@ -522,7 +504,7 @@ void TTextFileStream::Put(const char* bytes, std::size_t length) {
         fState |= kBadBit;
         return;
     }
-    if (fOutput.size() + length > kOutputCapacity) {
+    if (fOutputUsed + length > kOutputCapacity) {
         FlushBuffer();
         if (length > kOutputCapacity) {
             if (std::fwrite(bytes, 1, length, fFile) != length) {
@@ -531,7 +513,24 @@ void TTextFileStream::Put(const char* bytes, std::size_t length) {
             return;
         }
     }
-    fOutput.insert(fOutput.end(), bytes, bytes + length);
+    std::memcpy(fOutput.data() + fOutputUsed, bytes, length);
+    fOutputUsed += length;
+}
+
+void TTextFileStream::PutBlanks(std::size_t count) {
+    if (fFile == nullptr || !fWriting) {
+        fState |= kBadBit;
+        return;
+    }
+    while (count > 0) {
+        if (fOutputUsed == kOutputCapacity) {
+            FlushBuffer();
+        }
+        const std::size_t chunk = std::min(count, kOutputCapacity - fOutputUsed);
+        std::memset(fOutput.data() + fOutputUsed, ' ', chunk);
+        fOutputUsed += chunk;
+        count -= chunk;
+    }
 }
 
 void TTextFileStream::WriteFormatted(const char* text, std::size_t length, std::size_t signLength) {
@@ -541,29 +540,17 @@ void TTextFileStream::WriteFormatted(const char* text, std::size_t length, std::
         Put(text, length);
         return;
     }
-    static const char kBlanks[64] = {
-        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    auto pad = [&](std::size_t count) {
-        while (count > 0) {
-            const std::size_t chunk = std::min(count, sizeof kBlanks);
-            Put(kBlanks, chunk);
-            count -= chunk;
-        }
-    };
     const std::size_t padding = width - length;
     const std::ios_base::fmtflags adjust = fFlags & std::ios_base::adjustfield;
     if (adjust == std::ios_base::left) {
         Put(text, length);
-        pad(padding);
+        PutBlanks(padding);
     } else if (adjust == std::ios_base::internal && signLength > 0) {
         Put(text, signLength);
-        pad(padding);
+        PutBlanks(padding);
         Put(text + signLength, length - signLength);
     } else {
-        pad(padding);
+        PutBlanks(padding);
         Put(text, length);
     }
 }
@@ -645,13 +632,13 @@ void TTextFileStream::WritePointer(const void* pointer) {
 }
 
 void TTextFileStream::FlushBuffer() {
-    if (fFile == nullptr || !fWriting || fOutput.empty()) {
+    if (fFile == nullptr || !fWriting || fOutputUsed == 0) {
         return;
     }
-    if (std::fwrite(fOutput.data(), 1, fOutput.size(), fFile) != fOutput.size()) {
+    if (std::fwrite(fOutput.data(), 1, fOutputUsed, fFile) != fOutputUsed) {
         fState |= kBadBit;
     }
-    fOutput.clear();
+    fOutputUsed = 0;
 }
 
 void TTextFileStream::Flush() {

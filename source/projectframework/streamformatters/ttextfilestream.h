@@ -99,11 +99,24 @@ public:
     bool ReadUnsignedShort(unsigned short& value);
 
     // Format state.
-    int SetWidth(int width);
+    // Each returns the previous value.
+    int SetWidth(int width) {
+        const int previous = fWidth;
+        fWidth = width;
+        return previous;
+    }
     int GetWidth() const { return fWidth; }
-    int SetPrecision(int precision);
+    int SetPrecision(int precision) {
+        const int previous = fPrecision;
+        fPrecision = precision;
+        return previous;
+    }
     int GetPrecision() const { return fPrecision; }
-    std::ios_base::fmtflags SetFlags(std::ios_base::fmtflags flags, std::ios_base::fmtflags mask);
+    std::ios_base::fmtflags SetFlags(std::ios_base::fmtflags flags, std::ios_base::fmtflags mask) {
+        const std::ios_base::fmtflags previous = fFlags;
+        fFlags = (fFlags & ~mask) | (flags & mask);
+        return previous;
+    }
     std::ios_base::fmtflags GetFlags() const { return fFlags; }
 
     // Formatted output.
@@ -144,6 +157,8 @@ private:
     // characters are its sign (for internal alignment); resets the width.
     void WriteFormatted(const char* text, std::size_t length, std::size_t signLength);
     template <class TInteger> void WriteInteger(TInteger value);
+    // Unformatted blanks.
+    void PutBlanks(std::size_t count);
     bool NeedsStandardFormatting() const;
     void FlushBuffer();
 
@@ -163,6 +178,7 @@ private:
 
     // Output buffer.
     std::vector<char> fOutput;
+    std::size_t fOutputUsed = 0;
     int fWidth = 0;
     int fPrecision = 6;
     std::ios_base::fmtflags fFlags = std::ios_base::skipws | std::ios_base::dec;
