@@ -96,9 +96,10 @@ void TGonFilter::Write(TAStreamFormatter& formatter, const TAngle& angle) const 
     if (radians < 0.0) {
         radians += kTwoPi;
     }
+    // Adding +0.0 turns a negative zero into zero, which is then not written as "-0".
     formatter.SetWidth(formatter.GetValueWidth());
     formatter.SetDecimals(formatter.GetValueDecimals());
-    formatter.WriteDouble(radians * units::kGonPerRadian);
+    formatter.WriteDouble(radians * units::kGonPerRadian + 0.0);
 }
 
 const TGonSubunitFilter& TGonSubunitFilter::Instance() {

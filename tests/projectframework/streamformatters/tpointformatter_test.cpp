@@ -277,8 +277,11 @@ TEST(PointFormatter, WriteVectorValueAndName) {
     writer->WriteString("|");
     writer->WriteInt(-12);
     writer->WriteChar('c');
+    writer->Apply([](TAStreamFormatter& f) -> TAStreamFormatter& { return f.WriteChar('<'); });
+    writer->ApplyToOutput(
+        [](TAStreamFormatter& f) -> TAStreamFormatter& { return f.WriteChar('>'); });
     writer->EndLine();
-    EXPECT_EQ(writer.Text(), "  1.00     2.00     3.00|  0.33|        N\xC9|-12c\n");
+    EXPECT_EQ(writer.Text(), "  1.00     2.00     3.00|  0.33|        N\xC9|-12c<>\n");
 }
 
 } // namespace

@@ -36,11 +36,11 @@ TEST(TextFileStreamInput, CarriageReturnBelongsToTheLineEndOnlyBeforeALineFeed) 
     };
     const Case cases[] = {
         {"ab\r\ncd\n", "ab\ncd\n"},
-        {"a\rb\r\n", "a\rb\n"},           // a lone CR is an ordinary character
-        {"x\r\r\n", "x\r\n"},             // only the CR directly before the LF goes
-        {"end\r", "end\r"},               // a CR at the end of the file stays
-        {"\r\n\r\n", "\n\n"},             // empty lines
-        {"\xC9t\xE9\r\n", "\xC9t\xE9\n"}, // Latin-1 bytes pass unchanged
+        {"a\rb\r\n", "a\rb\n"},                   // a lone CR is an ordinary character
+        {"x\r\r\n", "x\r\n"},                     // only the CR directly before the LF goes
+        {"end\r", "end\r"},                       // a CR at the end of the file stays
+        {"\r\n\r\n", "\n\n"},                     // empty lines
+        {"\xC9t\xE9\xFF\r\n", "\xC9t\xE9\xFF\n"}, // Latin-1 bytes pass unchanged
     };
     for (const Case& c : cases) {
         TTempFile file(c.bytes);

@@ -150,6 +150,7 @@ const WriteCase kWriteCases[] = {
     {true, 1, -kPi / 2.0, 10, 3, "   300.000"},
     {true, 1, -0.0001 * kGon, 0, 4, "399.9999"},
     {true, 1, kPi, 0, 2, "200.00"},
+    {true, 1, -0.0, 0, 1, "0.0"},
     // Gon subunits: units of 0.0001 gon, not shifted, d - 4 decimals.
     {true, 2, 1.0 * kGon, 0, 4, "10000"},
     {true, 2, -1.0 * kGon, 8, 6, "-10000.00"},
