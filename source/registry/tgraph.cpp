@@ -1,0 +1,199 @@
+#include "registry/tgraph.h"
+
+#include <algorithm>
+
+#include "dynamicpriorityqueue.h"
+#include "frames/tareferenceframe.h"
+#include "registry/trefsystemfactory.h"
+
+namespace kelvo {
+
+namespace {
+
+TGraph* gGraph = nullptr;
+
+} // namespace
+
+TGraph& TGraph::GraphInstance() {
+    if (gGraph == nullptr) {
+        gGraph = new TGraph();
+        TRefSystemFactory& registry = TRefSystemFactory::Instance();
+        for (int k = 0; k < 15; ++k) {
+            gGraph->AddTransformationPair(registry.TransformationById(k),
+                                          registry.TransformationById(k + 15));
+        }
+        gGraph->AddNode(registry.FrameById(4));
+    }
+    return *gGraph;
+}
+
+void TGraph::DestroyGraphInstance() {
+    delete gGraph;
+    gGraph = nullptr;
+}
+
+int TGraph::AddNode(TVReferenceFrame* frame) {
+    const std::string name = frame->GetName();
+    for (std::size_t i = 0; i < fNodes.size(); ++i) {
+        if (fNodes[i].fName == name) {
+            return static_cast<int>(i);
+        }
+    }
+    fNodes.push_back(TNode{TRefFrameWrapper(frame), name, {}});
+    return static_cast<int>(fNodes.size()) - 1;
+}
+
+void TGraph::AddTransformationPair(TVRefFrameTransformation* forward,
+                                   TVRefFrameTransformation* inverse) {
+    const int i = AddNode(forward->GetSourceFrame());
+    const int j = AddNode(forward->GetTargetFrame());
+    fNodes[i].fAdjacency[j] = TTransformWrapper(forward);
+    fNodes[j].fAdjacency[i] = TTransformWrapper(inverse);
+    fCacheValid = false;
+}
+
+TVRefFrameTransformation* TGraph::GetEdge(int i, int j) const {
+    const auto& adjacency = fNodes[i].fAdjacency;
+    const auto found = adjacency.find(j);
+    return found != adjacency.end() ? found->second.GetTransformation() : nullptr;
+}
+
+int TGraph::FindNode(const std::string& name) const {
+    int found = -1;
+    for (std::size_t i = 0; i < fNodes.size(); ++i) {
+        if (fNodes[i].fName == name) {
+            found = static_cast<int>(i);
+        }
+    }
+    return found;
+}
+
+void TGraph::ComputeDistances(std::vector<int>& distances, std::vector<int>& predecessors,
+                              std::vector<TTransformWrapper>& entering, int start) const {
+    const std::size_t n = fNodes.size();
+    distances.assign(n, kUnreachable);
+    predecessors.assign(n, -1);
+    entering.assign(n, TTransformWrapper());
+    if (start < 0 || static_cast<std::size_t>(start) >= n) {
+        return;
+    }
+    distances[start] = 0;
+    DynamicPriorityQueue queue;
+    queue.Build(distances);
+    while (!queue.IsEmpty()) {
+        const std::size_t u = queue.Top();
+        queue.Pop();
+        for (const auto& [v, edge] : fNodes[u].fAdjacency) {
+            if (distances[u] + 1 < distances[v]) {
+                queue.ChangeKey(static_cast<std::size_t>(v), distances[u] + 1);
+                predecessors[v] = static_cast<int>(u);
+                entering[v] = edge;
+            }
+        }
+    }
+}
+
+void TGraph::FindRoute(TRoute& route, const TRefFrameWrapper& source,
+                       const TRefFrameWrapper& target) {
+    route = Lookup(source.GetFrame(), target.GetFrame()).fLastFirst;
+}
+
+std::shared_ptr<const TGraph::TRouteSteps> TGraph::FindSteps(TVReferenceFrame* source,
+                                                             TVReferenceFrame* target) {
+    return Lookup(source, target).fSteps;
+}
+
+const TGraph::TCachedRoute& TGraph::Lookup(TVReferenceFrame* source, TVReferenceFrame* target) {
+    if (fCacheValid && source == fCachedSource && target == fCachedTarget) {
+        return fCachedRoute;
+    }
+    if (fCacheValid && source != nullptr && target != nullptr) {
+        // A frame's name never changes, so only the objects that differ need their names
+        // compared. A carried own transformation belongs to one frame object.
+        const bool sameSource =
+            source == fCachedSource ||
+            (fCachedRoute.fSourceMarkerFrame == nullptr && source->GetName() == fCachedSourceName);
+        const bool sameTarget =
+            target == fCachedTarget ||
+            (fCachedRoute.fTargetMarkerFrame == nullptr && target->GetName() == fCachedTargetName);
+        if (sameSource && sameTarget) {
+            fCachedSource = source;
+            fCachedTarget = target;
+            return fCachedRoute;
+        }
+    }
+    Search(source, target);
+    return fCachedRoute;
+}
+
+void TGraph::Search(TVReferenceFrame* source, TVReferenceFrame* target) {
+    ++fSearchCount;
+    TCachedRoute result;
+    result.fSteps = std::make_shared<TRouteSteps>();
+    const std::string sourceName = source != nullptr ? source->GetName() : std::string("NULL");
+    const std::string targetName = target != nullptr ? target->GetName() : std::string("NULL");
+
+    bool found = source != nullptr && target != nullptr;
+    TVRefFrameTransformation* before = nullptr;
+    TVRefFrameTransformation* after = nullptr;
+    int sourceNode = found ? FindNode(sourceName) : -1;
+    int targetNode = found ? FindNode(targetName) : -1;
+    if (found && sourceNode < 0) {
+        // The source reaches the graph through "ZGRF" by its own transformation, applied
+        // first.
+        before = source->GetOwnTransformation();
+        result.fSourceMarkerFrame = source;
+        sourceNode = FindNode(TRefSystemFactory::Instance().FrameById(3)->GetName());
+        found = before != nullptr;
+    }
+    if (found && targetNode < 0) {
+        // The target is reached from "ZGRF" by the inverse of its own transformation, applied
+        // last.
+        auto* frame = dynamic_cast<TAReferenceFrame*>(target);
+        after = frame != nullptr ? frame->GetOwnInverseTransformation() : nullptr;
+        result.fTargetMarkerFrame = target;
+        targetNode = FindNode(TRefSystemFactory::Instance().FrameById(3)->GetName());
+        found = after != nullptr;
+    }
+
+    if (found && sourceNode >= 0 && targetNode >= 0) {
+        std::vector<int> distances;
+        std::vector<int> predecessors;
+        std::vector<TTransformWrapper> entering;
+        ComputeDistances(distances, predecessors, entering, sourceNode);
+        const int d = distances[targetNode];
+        if (d >= kUnreachable) {
+            found = false;
+        } else {
+            // Walk back from the target: the steps come out last first.
+            int node = targetNode;
+            for (int k = 0; k < d; ++k) {
+                result.fLastFirst.push_back(entering[node].GetTransformation());
+                node = predecessors[node];
+            }
+            if (after != nullptr) {
+                result.fLastFirst.insert(result.fLastFirst.begin(), after);
+            }
+            if (before != nullptr) {
+                result.fLastFirst.push_back(before);
+            }
+        }
+    } else {
+        found = false;
+    }
+
+    if (!found) {
+        result.fLastFirst.assign(1, nullptr);
+    } else {
+        result.fSteps->fFound = true;
+        result.fSteps->fSteps.assign(result.fLastFirst.rbegin(), result.fLastFirst.rend());
+    }
+    fCachedRoute = std::move(result);
+    fCachedSourceName = sourceName;
+    fCachedTargetName = targetName;
+    fCachedSource = source;
+    fCachedTarget = target;
+    fCacheValid = true;
+}
+
+} // namespace kelvo

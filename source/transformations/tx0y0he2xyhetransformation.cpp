@@ -1,0 +1,96 @@
+#include "transformations/tx0y0he2xyhetransformation.h"
+
+#include "frames/ta2dplus1mapprojection.h"
+
+namespace kelvo {
+
+namespace {
+
+void References(TX0Y0HeProjection* frame, TXYHeProjection*& xyhe,
+                TAModifiedLocalAstronomicalRF*& local, const TReferenceEllipsoid*& ellipsoid) {
+    xyhe = frame != nullptr ? frame->GetXYHeFrame() : nullptr;
+    local = xyhe != nullptr ? xyhe->GetLocalFrame() : nullptr;
+    ellipsoid = xyhe != nullptr ? frame->GetEllipsoid() : nullptr;
+}
+
+} // namespace
+
+TX0Y0He2XYHeTransformation::TX0Y0He2XYHeTransformation(TX0Y0HeProjection* frame) {
+    SetProjectionFrame(frame);
+}
+
+void TX0Y0He2XYHeTransformation::SetProjectionFrame(TX0Y0HeProjection* frame) {
+    fFrame = frame;
+    TXYHeProjection* xyhe = nullptr;
+    TAModifiedLocalAstronomicalRF* local = nullptr;
+    const TReferenceEllipsoid* ellipsoid = nullptr;
+    References(frame, xyhe, local, ellipsoid);
+    SetReferences(frame, xyhe, local, ellipsoid);
+}
+
+bool TX0Y0He2XYHeTransformation::TransformPosition(TPositionVector& position) const {
+    const TLength x = position.GetX();
+    const TLength y = position.GetY();
+    const TLength h = position.GetH();
+    if (!IsReady() || x.IsUndefined() || y.IsUndefined() || h.IsUndefined()) {
+        return false;
+    }
+    double dx = 0.0;
+    double dy = 0.0;
+    double d = 0.0;
+    PlaneOffsets(x.GetValue(), y.GetValue(), dx, dy, d);
+    const double r = NormalSectionRadius(dx, dy);
+    const double k = (r + h.GetValue()) / r;
+    position.SetX(TLength(fX0 + k * dx));
+    position.SetY(TLength(fY0 + k * dy));
+    return true;
+}
+
+std::unique_ptr<TARefFrameTransformation> TX0Y0He2XYHeTransformation::Clone() const {
+    return std::make_unique<TX0Y0He2XYHeTransformation>(*this);
+}
+
+std::unique_ptr<TARefFrameTransformation> TX0Y0He2XYHeTransformation::CreateInverse() const {
+    return std::make_unique<TXYHe2X0Y0HeTransformation>(fFrame);
+}
+
+TXYHe2X0Y0HeTransformation::TXYHe2X0Y0HeTransformation(TX0Y0HeProjection* frame) {
+    SetProjectionFrame(frame);
+}
+
+void TXYHe2X0Y0HeTransformation::SetProjectionFrame(TX0Y0HeProjection* frame) {
+    fFrame = frame;
+    TXYHeProjection* xyhe = nullptr;
+    TAModifiedLocalAstronomicalRF* local = nullptr;
+    const TReferenceEllipsoid* ellipsoid = nullptr;
+    References(frame, xyhe, local, ellipsoid);
+    SetReferences(xyhe, frame, local, ellipsoid);
+}
+
+bool TXYHe2X0Y0HeTransformation::TransformPosition(TPositionVector& position) const {
+    const TLength x = position.GetX();
+    const TLength y = position.GetY();
+    const TLength h = position.GetH();
+    if (!IsReady() || x.IsUndefined() || y.IsUndefined() || h.IsUndefined()) {
+        return false;
+    }
+    double dx = 0.0;
+    double dy = 0.0;
+    double d = 0.0;
+    PlaneOffsets(x.GetValue(), y.GetValue(), dx, dy, d);
+    const double r = NormalSectionRadius(dx, dy);
+    const double k = r / (r + h.GetValue());
+    position.SetX(TLength(fX0 + k * dx));
+    position.SetY(TLength(fY0 + k * dy));
+    return true;
+}
+
+std::unique_ptr<TARefFrameTransformation> TXYHe2X0Y0HeTransformation::Clone() const {
+    return std::make_unique<TXYHe2X0Y0HeTransformation>(*this);
+}
+
+std::unique_ptr<TARefFrameTransformation> TXYHe2X0Y0HeTransformation::CreateInverse() const {
+    return std::make_unique<TX0Y0He2XYHeTransformation>(fFrame);
+}
+
+} // namespace kelvo

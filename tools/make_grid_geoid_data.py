@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Writes source/registry/tgridgeoiddata.cpp: the three grid sets (A, B, C) of the grid geoid
+models, each an undulation grid (metres) and two deflection grids (units of 0.0001 gon),
+15 rows (y = -1 .. 13 km) by 14 columns (x = -6 .. 7 km) of the site frame.
+
+The values are smooth, deterministic, illustrative site data, not a survey result:
+- set A's first rows are the site's published first rows; the other rows continue the
+  undulation smoothly northwards;
+- the deflection grids follow the slope of the undulation grid: each is a fixed linear
+  combination of the east and north slopes (fitted once to set A's first rows), plus the
+  first row's misfit fading out northwards, so that they agree in sign and size with it;
+- sets B and C vary set A by a gentle smooth surface.
+
+Run from the repository root: python3 tools/make_grid_geoid_data.py
+"""
+import math
+
+ROWS, COLS = 15, 14
+# Slope in metres per kilometre to units of 0.0001 gon.
+UNITS_PER_SLOPE = 1e-3 * (200.0 / math.pi) * 1e4
+
+ROW0_N = [0.16748, 0.1336, 0.09381, 0.05738, 0.0298, 0.01181, 0.0024, -0.00096, -0.0014,
+          0.0018, 0.01058, 0.02504, 0.04444, 0.06777]
+ROW0_A = [11.71, 18.31, 19.51, 16.21, 11.11, 6.61, 2.31, 0.21, -0.49, -3.09, -5.79, -7.89,
+          -9.59, -10.79]
+ROW0_B = [-14.8, -17.9, -17.0, -13.6, -9.5, -6.1, -3.1, -1.7, -0.6, 1.7, 4.4, 7.6, 10.1, 12.3]
+
+RANGE_N = (-0.01104, 0.25449)
+RANGE_A = (-11.63, 39.17)
+RANGE_B = (-30.51, 13.29)
+
+
+def undulation(north_drift, bowl, tilt):
+    """Row 0 as given; northwards the trough drifts east by north_drift columns per row,
+    the surface rises by up to bowl metres at the north edge and tilts by up to tilt metres
+    towards the north-east corner."""
+    grid = []
+    for i in range(ROWS):
+        t = i / (ROWS - 1.0)
+        row = []
+        for j in range(COLS):
+            # Row 0 read at a shifted column, linearly interpolated between its nodes.
+            jj = min(max(j - north_drift * i, 0.0), COLS - 1.0)
+            j0 = min(int(math.floor(jj)), COLS - 2)
+            f = jj - j0
+            base = ROW0_N[j0] * (1.0 - f) + ROW0_N[j0 + 1] * f
+            s = j / (COLS - 1.0)
+            row.append(base * (1.0 - 0.15 * t) + bowl * t * t + tilt * t * s)
+        grid.append([round(v, 5) for v in row])
+    return grid
+
+
+def slopes(grid):
+    """East (x) and north (y) slopes in metres per kilometre, central differences inside."""
+    gx = [[0.0] * COLS for _ in range(ROWS)]
+    gy = [[0.0] * COLS for _ in range(ROWS)]
+    for i in range(ROWS):
+        for j in range(COLS):
+            jl, jr = max(j - 1, 0), min(j + 1, COLS - 1)
+            il, ir = max(i - 1, 0), min(i + 1, ROWS - 1)
+            gx[i][j] = (grid[i][jr] - grid[i][jl]) / (jr - jl)
+            gy[i][j] = (grid[ir][j] - grid[il][j]) / (ir - il)
+    return gx, gy
+
+
+def fit(target, gx, gy):
+    """Least squares target ~ p gx + q gy over one row."""
+    sxx = sum(a * a for a in gx)
+    syy = sum(b * b for b in gy)
+    sxy = sum(a * b for a, b in zip(gx, gy))
+    sxt = sum(a * t for a, t in zip(gx, target))
+    syt = sum(b * t for b, t in zip(gy, target))
+    det = sxx * syy - sxy * sxy
+    return (sxt * syy - syt * sxy) / det, (syt * sxx - sxt * sxy) / det
+
+
+def deflection(grid, coefficients, misfit):
+    """p gx + q gy of the grid's slopes, plus the first row's misfit fading out northwards."""
+    gx, gy = slopes(grid)
+    p, q = coefficients
+    return [[round(p * gx[i][j] + q * gy[i][j] + misfit[j] * math.exp(-i / 2.5), 2)
+             for j in range(COLS)] for i in range(ROWS)]
+
+
+def check(name, grid, bounds):
+    low = min(min(r) for r in grid)
+    high = max(max(r) for r in grid)
+    assert bounds[0] <= low and high <= bounds[1], (name, low, high, bounds)
+
+
+def main():
+    shapes = {"A": (0.12, 0.03, 0.02), "B": (0.10, 0.04, 0.03), "C": (0.14, 0.02, 0.01)}
+    n_a = undulation(*shapes["A"])
+    assert n_a[0] == ROW0_N
+    gx, gy = slopes(n_a)
+    # The deflections are minus the slope along two axes turned against the grid: fit the two
+    # combinations once to set A's given first rows, keep the small misfit of that row.
+    coefficients_a = fit(ROW0_A, gx[0], gy[0])
+    coefficients_b = fit(ROW0_B, gx[0], gy[0])
+    misfit_a = [ROW0_A[j] - (coefficients_a[0] * gx[0][j] + coefficients_a[1] * gy[0][j])
+                for j in range(COLS)]
+    misfit_b = [ROW0_B[j] - (coefficients_b[0] * gx[0][j] + coefficients_b[1] * gy[0][j])
+                for j in range(COLS)]
+
+    sets = {}
+    for name, shape in shapes.items():
+        n = undulation(*shape)
+        a = deflection(n, coefficients_a, misfit_a)
+        b = deflection(n, coefficients_b, misfit_b)
+        if name == "A":
+            a[0] = list(ROW0_A)
+            b[0] = list(ROW0_B)
+        check(name + " undulation", n, RANGE_N)
+        check(name + " deflection A", a, RANGE_A)
+        check(name + " deflection B", b, RANGE_B)
+        sets[name] = (n, a, b)
+
+    lines = [
+        "// Generated by tools/make_grid_geoid_data.py; do not edit by hand.",
+        "// The values are illustrative site data, smooth and deterministic, not a survey result.",
+        "#include \"registry/tgridgeoiddata.h\"",
+        "",
+        "namespace kelvo::gridgeoiddata {",
+        "",
+    ]
+
+    def matrix(values, digits):
+        out = []
+        for row in values:
+            out.append("         {" + ", ".join(f"{v:.{digits}f}" for v in row) + "},")
+        return out
+
+    for name, (n, a, b) in sets.items():
+        lines.append(f"const TGridSet kGridSet{name} = {{")
+        lines.append("    // Undulation, metres.")
+        lines.append("    {")
+        lines += matrix(n, 5)
+        lines.append("    },")
+        lines.append("    // Deflection A, units of 0.0001 gon.")
+        lines.append("    {")
+        lines += matrix(a, 2)
+        lines.append("    },")
+        lines.append("    // Deflection B, units of 0.0001 gon.")
+        lines.append("    {")
+        lines += matrix(b, 2)
+        lines.append("    },")
+        lines.append("};")
+        lines.append("")
+    lines.append("} // namespace kelvo::gridgeoiddata")
+    with open("source/registry/tgridgeoiddata.cpp", "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
