@@ -1,5 +1,8 @@
 #include "projectframework/streamformatters/tformatsettings.h"
 
+#include "frames/tareferenceframe.h"
+#include "registry/trefsystemfactory.h"
+
 namespace kelvo {
 
 bool TFormatSettings::SetFrameCode(int code) {
@@ -67,6 +70,23 @@ bool TFormatSettings::SetLengthFormat(int format) {
 void TFormatSettings::SetLocalFrameAngles(const TAngle& first, const TAngle& second) {
     fLocalFrameFirstAngle = first;
     fLocalFrameSecondAngle = second;
+}
+
+TVReferenceFrame* TFormatSettings::ResolveFrame() {
+    // Registered frame ids of the codes 3 to 13; -1 where the code makes a frame or has none.
+    static const int kRegisteredIds[14] = {-1, -1, -1, 0, 8, 11, 12, 13, 14, -1, 2, 3, 5, 6};
+    TVReferenceFrame* frame = nullptr;
+    if (fFrameCode == 1 || fFrameCode == 2) {
+        frame = TRefSystemFactory::Instance().NewMlaFrame(fLocalFrameOrigin, fLocalFrameFirstAngle,
+                                                          fLocalFrameSecondAngle,
+                                                          fFrameCode == 1 ? 1 : 4);
+    } else if (fFrameCode == 9) {
+        frame = TRefSystemFactory::Instance().NewLocalFrame();
+    } else if (fFrameCode >= 0 && fFrameCode < 14 && kRegisteredIds[fFrameCode] >= 0) {
+        frame = TRefSystemFactory::Instance().FrameById(kRegisteredIds[fFrameCode]);
+    }
+    fFrame = frame;
+    return frame;
 }
 
 } // namespace kelvo

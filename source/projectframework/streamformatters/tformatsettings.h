@@ -53,6 +53,18 @@ public:
     // Frame code and coordinate form are both set (non-zero).
     bool IsComplete() const { return fFrameCode != 0 && fCoordinateForm != 0; }
 
+    // Looks the frame code up in the registry, stores the frame and returns it:
+    //   1, 2   a new modified local astronomical frame at the local frame origin, with the
+    //          local frame angles and the geoid 1 (code 1) or 4 (code 2); none without an
+    //          origin
+    //   3 ZCS, 4 ZELM X0Y0He, 5 ZELM XYHg2000Machine, 6 ZELM XYHg1985,
+    //   7 ZELM XYHg1985Machine, 8 ZELM XYHs, 10 LG P0, 11 ZGRF, 12 WGS84, 13 ROMA40
+    //   9      a new local frame
+    //   0 and any other code: none (null).
+    // Codes 1, 2 and 9 make a new frame (kept by the registry) on every call. Once a frame is
+    // stored, SetFrameCode is ignored.
+    TVReferenceFrame* ResolveFrame();
+
     TVReferenceFrame* GetFrame() const { return fFrame; }
     int GetFrameCode() const { return fFrameCode; }
     int GetCoordinateForm() const { return fCoordinateForm; }

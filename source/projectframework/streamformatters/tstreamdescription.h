@@ -26,6 +26,8 @@ public:
     TFormatSettings GetSettings() const { return fSettings; }
     void SetSettings(const TFormatSettings& settings) { fSettings = settings; }
     void SetPrecision(int precision) { fSettings.SetPrecision(precision); }
+    // The settings' ResolveFrame: the frame of the frame code, now stored in these settings.
+    TVReferenceFrame* ResolveFrame() { return fSettings.ResolveFrame(); }
 
     TVReferenceFrame* GetFrame() const { return fSettings.GetFrame(); }
     int GetFrameCode() const { return fSettings.GetFrameCode(); }
