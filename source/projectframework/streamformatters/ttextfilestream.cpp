@@ -9,6 +9,11 @@
 #include <sstream>
 #include <system_error>
 
+// The stream keeps its own buffers instead of standing on a standard file stream: the line
+// ends need a look at the character after a carriage return, numbers are converted with
+// std::from_chars and std::to_chars (the standard streams' locale machinery costs several
+// times as much per number), and a block of input is translated once, where it is read.
+
 namespace kelvo {
 
 namespace {

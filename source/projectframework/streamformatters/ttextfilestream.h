@@ -41,6 +41,7 @@ namespace kelvo {
 // - Other format flags (showpos, showpoint, uppercase, hexadecimal or octal integers,
 //   boolalpha, hexfloat) are honoured through a standard string stream.
 // - Writing to a stream that is not open sets the bad bit and writes nothing.
+// The width applies to output only; extractions are not limited by it.
 class TTextFileStream {
 public:
     static constexpr int kEndOfFile = -1;
