@@ -1,0 +1,215 @@
+#include "tcomputation.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "numeric/tlength.h"
+#include "points/tspatialpoint.h"
+#include "points/tspatialpointlist.h"
+#include "tconvergencecheck.h"
+#include "tdesignbuilder.h"
+#include "tleastsquaressolver.h"
+
+namespace kelvo {
+
+const char* const TComputation::kNotConvergedMessage =
+    "Error in internal iteration: Solution did not converge.";
+const char* const TComputation::kSingularMessage =
+    "Error in internal iteration: Normal equations are singular (common points coincident or "
+    "on one line).";
+const char* const TComputation::kNoSolutionMessage =
+    "Solution Not found: Not enough point pairs to compute a solution or  tolerance is too "
+    "optimistic. ";
+
+TComputation::TComputation() = default;
+
+void TComputation::Compute(const TSpatialPointList& active, const TSpatialPointList& passive,
+                           TSpatialPointList& transformList, int& transformCount, double tolerance,
+                           int scaleFixed, int precision, TVReferenceFrame* cartesianFrame,
+                           std::string& errorText) {
+    fSolved = false;
+    fResult.reset();
+    fCycles = 0;
+    fIterations = 0;
+
+    PairPoints(active, passive, transformList, transformCount);
+    if (!fModel.Build(fPairs, scaleFixed, cartesianFrame, errorText)) {
+        return;
+    }
+
+    const double threshold = TConvergenceCheck::ThresholdForPrecision(precision);
+    TScaleParameter& scale = fModel.GetScale();
+    const int scaleFree = scale.IsFree(0);
+    scale.SetFree(0, 0);
+
+    // With the scale to be estimated, pass 1 fits the six other parameters at m = 1 without
+    // rejecting, so that pass 2 starts near the solution.
+    RunPass(scaleFree == 0, tolerance, threshold, errorText);
+    if (scaleFree != 0 && errorText.empty()) {
+        scale.SetFree(0, 1);
+        for (TPointPairObservation& observation : fModel.GetObservations()) {
+            observation.SetActive(1);
+        }
+        RunPass(true, tolerance, threshold, errorText);
+    }
+    if (errorText.empty()) {
+        AssembleSolution();
+    }
+}
+
+void TComputation::PairPoints(const TSpatialPointList& active, const TSpatialPointList& passive,
+                              TSpatialPointList& transformList, int& transformCount) {
+    fPairs.Clear();
+    fModel.GetObservations().Clear();
+
+    // The active points of state 0 by name text: the first position of each name, and for
+    // each position the next one with the same name (the list normally holds each name
+    // once). Building it and pairing take time linear in the number of points.
+    const std::size_t none = active.Size();
+    std::unordered_map<std::string, std::size_t> first;
+    std::vector<std::size_t> next(active.Size(), none);
+    first.reserve(active.Size());
+    std::unordered_map<std::string, std::size_t> lastOf;
+    for (std::size_t i = 0; i < active.Size(); ++i) {
+        if (active[i].GetState() != 0) {
+            continue;
+        }
+        const std::string& name = active[i].GetNameText();
+        const auto found = lastOf.find(name);
+        if (found == lastOf.end()) {
+            first.emplace(name, i);
+            lastOf.emplace(name, i);
+        } else {
+            next[found->second] = i;
+            found->second = i;
+        }
+    }
+
+    for (std::size_t p = 0; p < passive.Size(); ++p) {
+        const TSpatialPoint& passivePoint = passive[p];
+        if (passivePoint.GetState() != 0) {
+            continue;
+        }
+        const auto found = first.find(passivePoint.GetNameText());
+        if (found != first.end()) {
+            for (std::size_t a = found->second; a != none; a = next[a]) {
+                fPairs.AddPair(TPointPair(&active[a], &passivePoint));
+            }
+        } else {
+            // The copy would tell the passive list about changes (a copy keeps the listener);
+            // the transform list takes it over when it accepts the copy.
+            TSpatialPoint copy(passivePoint);
+            copy.SetListener(nullptr);
+            if (transformList.AddPoint(copy)) {
+                ++transformCount;
+            }
+            copy.SetListener(nullptr);
+        }
+    }
+}
+
+void TComputation::RunPass(bool reject, double tolerance, double threshold,
+                           std::string& errorText) {
+    std::size_t c = fPairs.Size();
+    if (c > 2) {
+        std::size_t last = 0;
+        while (c > 2 && c != last && errorText.empty()) {
+            fModel.Prepare();
+            last = c;
+            const TCycleOutcome outcome = RunCycle(threshold, errorText);
+            // A cycle whose normal equations could not be solved has no residuals to judge
+            // by; a cycle that did not converge is judged by those of its last iteration.
+            if (reject && outcome != TCycleOutcome::kSolveFailed && RejectWorst(tolerance)) {
+                --c;
+            }
+        }
+        fResult.reset();
+    }
+    if (c < 3) {
+        errorText += kNoSolutionMessage;
+        errorText += '\n';
+    }
+}
+
+TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string& errorText) {
+    ++fCycles;
+    const int u = fModel.GetParameterCount();
+    const int n = fModel.GetRowCount();
+    fResult = std::make_unique<TLeastSquaresResult>(u, n, n);
+    for (int i = 1; i <= kMaxIterations; ++i) {
+        ++fIterations;
+        TDesignBuilder builder(fModel, fSystem);
+        builder.SizeAndFill();
+
+        TLeastSquaresSolver solver;
+        if (!solver.SolveNormalEquations(fSystem, *fResult)) {
+            // Going on with increments that were never computed would give a meaningless
+            // solution: the computation stops here.
+            errorText += kSingularMessage;
+            errorText += '\n';
+            return TCycleOutcome::kSolveFailed;
+        }
+        if (errorText.empty()) {
+            solver.ComputeResiduals(fSystem, *fResult);
+        }
+
+        TConvergenceCheck check(fModel);
+        check.SetThreshold(threshold);
+        if (check.Check(*fResult)) {
+            return TCycleOutcome::kConverged;
+        }
+    }
+    errorText += kNotConvergedMessage;
+    errorText += '\n';
+    return TCycleOutcome::kNotConverged;
+}
+
+bool TComputation::RejectWorst(double tolerance) {
+    TObservationList& observations = fModel.GetObservations();
+    std::size_t worst = observations.Size();
+    double worstLength = 0.0;
+    for (std::size_t i = 0; i < observations.Size(); ++i) {
+        if (observations[i].IsActive() == 0) {
+            continue;
+        }
+        const double length = observations[i].GetResidual().GetLength().GetValue();
+        // ">=" on both tests: a residual equal to the tolerance is rejected, and of equal
+        // lengths the later observation wins.
+        if (length >= tolerance && (worst == observations.Size() || length >= worstLength)) {
+            worst = i;
+            worstLength = length;
+        }
+    }
+    if (worst == observations.Size() || worstLength == 0.0) {
+        return false;
+    }
+    observations[worst].SetActive(0);
+    return true;
+}
+
+void TComputation::AssembleSolution() {
+    const TAngleTriple& angles = fModel.GetOrientation().GetCurrent();
+    const TRotation rotation(0, angles.fFirst.GetRadians(), angles.fSecond.GetRadians(),
+                             angles.fThird.GetRadians());
+    const TEnlargement enlargement(fModel.GetScale().GetCurrent().GetValue());
+    const THelmertTransformation rotateAndScale(
+        enlargement, rotation, TTranslation(TLength(0.0), TLength(0.0), TLength(0.0)));
+    const TObservationList& observations = fModel.GetObservations();
+    TPositionVector oldCentroid = observations.GetOldCentroid();
+    rotateAndScale.TransformPosition(oldCentroid);
+    const TFreeVector translation =
+        (observations.GetNewCentroid() - oldCentroid) + fModel.GetTranslation().GetCurrent();
+    fModel.GetTranslation().SetCurrent(translation);
+    fSolved = true;
+}
+
+THelmertTransformation TComputation::BuildTransformation() const {
+    const TAngleTriple& angles = fModel.GetOrientation().GetCurrent();
+    return THelmertTransformation(TEnlargement(fModel.GetScale().GetCurrent().GetValue()),
+                                  TRotation(0, angles.fFirst.GetRadians(),
+                                            angles.fSecond.GetRadians(),
+                                            angles.fThird.GetRadians()),
+                                  TTranslation(fModel.GetTranslation().GetCurrent()));
+}
+
+} // namespace kelvo

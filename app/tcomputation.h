@@ -1,0 +1,123 @@
+#ifndef KELVO_APP_TCOMPUTATION_H
+#define KELVO_APP_TCOMPUTATION_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "testimationmodel.h"
+#include "tleastsquaresresult.h"
+#include "tleastsquaressystem.h"
+#include "tpointpair.h"
+#include "transformations/thelmerttransformation.h"
+
+namespace kelvo {
+
+class TSpatialPointList;
+class TVReferenceFrame;
+
+// The computation of a run: pairs the common points of the active list (new system) and the
+// passive list (old system) by name, estimates the similarity transformation
+// X = m R x + T by iterated least squares in one or two passes, rejects the worst common
+// point whose residual reaches the tolerance one at a time, and assembles the solution.
+//
+// Results, read after Compute: the pair list; the model with its observations (active flag:
+// 1 accepted, 0 rejected; residual of the last cycle in which the observation was active;
+// new and old positions), the centroids of the last cycle and the final omega, phi, kappa
+// (radians), T (metres, the translation group's current value once solved) and m; and the
+// error text. HasSolution tells whether the solution was assembled, BuildTransformation
+// gives it as a THelmertTransformation.
+//
+// The pairs refer to the points of the active and passive lists: those lists must outlive
+// the computation's results and not change while they are read.
+class TComputation {
+public:
+    // At most this many least-squares iterations per estimation cycle.
+    static constexpr int kMaxIterations = 49;
+
+    static const char* const kNotConvergedMessage;
+    static const char* const kSingularMessage;
+    static const char* const kNoSolutionMessage;
+
+    TComputation();
+    TComputation(const TComputation&) = delete;
+    TComputation& operator=(const TComputation&) = delete;
+    virtual ~TComputation() = default;
+
+    // Starts afresh (pairs, model, solution) and computes:
+    // - pairing: each passive point of state 0, in list order, pairs with the active points
+    //   of state 0 and the same name text; a passive point without partner is copied into
+    //   transformList (transformCount rises by one for each copy the list accepts). Points of
+    //   state 1 or 2 take part in neither; so a plain passive point whose only namesake in
+    //   the active list is marked has no partner and is carried over.
+    // - the model (TEstimationModel::Build): scale held at 1 when scaleFixed is not 0;
+    //   positions that are not 3D Cartesian are carried into cartesianFrame (the registered
+    //   frame "ZCS"); null means every position must already be 3D Cartesian.
+    // - pass 1 with the scale held at 1, which rejects only when the scale is held for good;
+    //   when the scale is free and no message has arisen, pass 2 with the scale free, every
+    //   observation active again, starting from the values of pass 1, and rejecting.
+    // - the solution, when the error text is still empty.
+    // tolerance is in metres; precision p sets the convergence threshold
+    // (TConvergenceCheck::ThresholdForPrecision). Messages are appended to errorText, each
+    // ending with a line feed; the caller passes it empty (with messages in it already, no
+    // estimation cycle runs).
+    virtual void Compute(const TSpatialPointList& active, const TSpatialPointList& passive,
+                         TSpatialPointList& transformList, int& transformCount, double tolerance,
+                         int scaleFixed, int precision, TVReferenceFrame* cartesianFrame,
+                         std::string& errorText);
+
+    // The pairing step of Compute alone (the pair list is cleared first).
+    virtual void PairPoints(const TSpatialPointList& active, const TSpatialPointList& passive,
+                            TSpatialPointList& transformList, int& transformCount);
+
+    // One pass over the c pairs: estimation cycles, each followed (when reject is true) by
+    // the rejection of the active observation of greatest residual length among those whose
+    // length is at least the tolerance (of equal lengths the later one in the list; none when
+    // that length is 0.0), until a cycle rejects nothing, a message arises or fewer than three
+    // pairs remain. A cycle that did not converge is still judged by its residuals; one whose
+    // normal equations could not be solved is not. Fewer than three pairs at the start or at
+    // the end append kNoSolutionMessage. The current result is released at the end.
+    virtual void RunPass(bool reject, double tolerance, double threshold, std::string& errorText);
+
+    // The model's omega, phi, kappa and m with a zero translation, applied to the old
+    // centroid x_mean of the last cycle: T = X_mean - m R x_mean + t, stored as the
+    // translation group's current value.
+    virtual void AssembleSolution();
+
+    // H(x) = m R x + T from the model's current omega, phi, kappa, m and translation; the
+    // transformation from the old into the new system once HasSolution is true.
+    THelmertTransformation BuildTransformation() const;
+    bool HasSolution() const { return fSolved; }
+
+    const TPointPairList& GetPairList() const { return fPairs; }
+    TEstimationModel& GetModel() { return fModel; }
+    const TEstimationModel& GetModel() const { return fModel; }
+    const TLeastSquaresSystem& GetSystem() const { return fSystem; }
+    // The result of the running cycle; null outside a pass.
+    const TLeastSquaresResult* GetCurrentResult() const { return fResult.get(); }
+    // Estimation cycles and least-squares iterations of the last Compute, for diagnostics.
+    int GetCycleCount() const { return fCycles; }
+    int GetIterationCount() const { return fIterations; }
+
+private:
+    enum class TCycleOutcome { kConverged, kNotConverged, kSolveFailed };
+
+    // One estimation cycle on the prepared model: a fresh result, then at most kMaxIterations
+    // iterations until one converges. Appends kNotConvergedMessage or kSingularMessage.
+    TCycleOutcome RunCycle(double threshold, std::string& errorText);
+    // Clears the active flag of the worst observation (see RunPass): true when one was
+    // rejected.
+    bool RejectWorst(double tolerance);
+
+    TPointPairList fPairs;
+    TEstimationModel fModel;
+    TLeastSquaresSystem fSystem;
+    std::unique_ptr<TLeastSquaresResult> fResult;
+    bool fSolved = false;
+    int fCycles = 0;
+    int fIterations = 0;
+};
+
+} // namespace kelvo
+
+#endif

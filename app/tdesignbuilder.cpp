@@ -1,0 +1,118 @@
+#include "tdesignbuilder.h"
+
+#include <cmath>
+
+#include "numeric/trotationmatrix.h"
+#include "testimationmodel.h"
+#include "tleastsquaressystem.h"
+
+namespace kelvo {
+
+TPointPairRowBuilder::TPointPairRowBuilder(const TEstimationModel& model) {
+    const TOrientationParameters& orientation = model.GetOrientation();
+    const double omega = orientation.GetCurrent().fFirst.GetRadians();
+    const double phi = orientation.GetCurrent().fSecond.GetRadians();
+    const double kappa = orientation.GetCurrent().fThird.GetRadians();
+
+    const TRotationMatrix rotation(0, omega, phi, kappa);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            fR[i][j] = rotation.GetElement(i, j);
+        }
+    }
+
+    // Derivatives of R = R3(kappa) R2(phi) R1(omega) by each angle, element by element.
+    const double c1 = std::cos(omega), s1 = std::sin(omega);
+    const double c2 = std::cos(phi), s2 = std::sin(phi);
+    const double c3 = std::cos(kappa), s3 = std::sin(kappa);
+    const double dOmega[3][3] = {{0.0, c3 * s2 * c1 - s3 * s1, c3 * s2 * s1 + s3 * c1},
+                                 {0.0, -s3 * s2 * c1 - c3 * s1, -s3 * s2 * s1 + c3 * c1},
+                                 {0.0, -c2 * c1, -c2 * s1}};
+    const double dPhi[3][3] = {{-c3 * s2, c3 * c2 * s1, -c3 * c2 * c1},
+                               {s3 * s2, -s3 * c2 * s1, s3 * c2 * c1},
+                               {c2, s2 * s1, -s2 * c1}};
+    // dR/dkappa: row 1 is row 2 of R, row 2 is minus row 1 of R, row 3 is zero.
+    const double dKappa[3][3] = {{-s3 * c2, -s3 * s2 * s1 + c3 * c1, s3 * s2 * c1 + c3 * s1},
+                                 {-c3 * c2, -c3 * s2 * s1 - s3 * c1, c3 * s2 * c1 - s3 * s1},
+                                 {0.0, 0.0, 0.0}};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            fDOmega[i][j] = dOmega[i][j];
+            fDPhi[i][j] = dPhi[i][j];
+            fDKappa[i][j] = dKappa[i][j];
+        }
+    }
+
+    fScale = model.GetScale().GetCurrent().GetValue();
+    const TFreeVector& t = model.GetTranslation().GetCurrent();
+    const TObservationList& observations = model.GetObservations();
+    for (int c = 0; c < 3; ++c) {
+        fT[c] = t.GetComponent(c);
+        fOldCentroid[c] = observations.GetOldCentroid().GetComponent(c);
+        fNewCentroid[c] = observations.GetNewCentroid().GetComponent(c);
+        fAngleIndex[c] = orientation.IsFree(c) != 0 ? orientation.GetIndex(c) : -1;
+        fTranslationIndex[c] =
+            model.GetTranslation().IsFree(c) != 0 ? model.GetTranslation().GetIndex(c) : -1;
+    }
+    fScaleIndex = model.GetScale().IsFree(0) != 0 ? model.GetScale().GetIndex(0) : -1;
+}
+
+void TPointPairRowBuilder::FillRows(const TPointPairObservation& observation,
+                                    TLeastSquaresSystem& system) const {
+    double reducedOld[3];
+    double reducedNew[3];
+    for (int c = 0; c < 3; ++c) {
+        reducedOld[c] = observation.GetOldPosition().GetComponent(c) - fOldCentroid[c];
+        reducedNew[c] = observation.GetNewPosition().GetComponent(c) - fNewCentroid[c];
+    }
+    const auto rowTimes = [&reducedOld](const double(&m)[3][3], int row) {
+        return m[row][0] * reducedOld[0] + m[row][1] * reducedOld[1] + m[row][2] * reducedOld[2];
+    };
+
+    const int first = observation.GetRowIndex();
+    for (int row = 0; row < 3; ++row) {
+        const int r = first + row;
+        const double rotated = rowTimes(fR, row);
+        const double model = fScale * rotated + fT[row];
+        system.AddToW(r, model - reducedNew[row]);
+
+        if (fAngleIndex[0] >= 0) {
+            system.AddToA(r, fAngleIndex[0], fScale * rowTimes(fDOmega, row));
+        }
+        if (fAngleIndex[1] >= 0) {
+            system.AddToA(r, fAngleIndex[1], fScale * rowTimes(fDPhi, row));
+        }
+        if (fAngleIndex[2] >= 0) {
+            system.AddToA(r, fAngleIndex[2], fScale * rowTimes(fDKappa, row));
+        }
+        // The translation of the same row enters with 1, the other two with 0 (nothing to add).
+        if (fTranslationIndex[row] >= 0) {
+            system.AddToA(r, fTranslationIndex[row], 1.0);
+        }
+        if (fScaleIndex >= 0) {
+            system.AddToA(r, fScaleIndex, rotated);
+        }
+        system.AddToP(r, r, 1.0);
+    }
+}
+
+TDesignBuilder::TDesignBuilder(TEstimationModel& model, TLeastSquaresSystem& system)
+    : fModel(model), fSystem(system) {}
+
+void TDesignBuilder::SizeAndFill() {
+    const int u = fModel.GetParameterCount();
+    const int n = fModel.GetRowCount();
+    fSystem.SetUp(u, n, n, 0);
+    FillRows();
+}
+
+void TDesignBuilder::FillRows() {
+    const TPointPairRowBuilder rows(fModel);
+    for (const TPointPairObservation& observation : fModel.GetObservations()) {
+        if (observation.IsActive() != 0) {
+            rows.FillRows(observation, fSystem);
+        }
+    }
+}
+
+} // namespace kelvo

@@ -1,0 +1,69 @@
+#ifndef KELVO_APP_TDESIGNBUILDER_H
+#define KELVO_APP_TDESIGNBUILDER_H
+
+namespace kelvo {
+
+class TEstimationModel;
+class TLeastSquaresSystem;
+class TPointPairObservation;
+
+// Fills the three rows of one active observation at the model's current parameter values
+// (omega, phi, kappa in radians, t in metres, m), with the reduced coordinates
+// (xi, eta, zeta) = x - x_mean and (XI, ETA, ZETA) = X - X_mean of the model's centroids:
+// - misclosure w = F - (XI, ETA, ZETA) with the model value F = m R (xi, eta, zeta) + t;
+// - design entries dF/d(parameter) in the free parameters' columns: m (dR/dangle) (xi, eta,
+//   zeta) for the angles, 1 for the translation component of the same row, and
+//   R (xi, eta, zeta) for the scale when it is free;
+// - weight 1.0 on the diagonal of P.
+// R is the rotation matrix of the transformation (TRotationMatrix, convention 0), so the
+// model value uses the same R as the final transformation; the sines and cosines of the
+// derivatives are formed here once per builder.
+class TPointPairRowBuilder {
+public:
+    // Takes a copy of the model's current values, indices and centroids: the rows it fills
+    // follow the model as it was when the builder was made.
+    explicit TPointPairRowBuilder(const TEstimationModel& model);
+    virtual ~TPointPairRowBuilder() = default;
+
+    // Adds the observation's rows r, r + 1, r + 2 (r its row index) into the system.
+    virtual void FillRows(const TPointPairObservation& observation,
+                          TLeastSquaresSystem& system) const;
+
+private:
+    double fR[3][3];
+    double fDOmega[3][3];
+    double fDPhi[3][3];
+    double fDKappa[3][3];
+    double fScale;
+    double fT[3];
+    double fOldCentroid[3];
+    double fNewCentroid[3];
+    int fAngleIndex[3];
+    int fTranslationIndex[3];
+    int fScaleIndex;
+};
+
+// Sets up and fills the least-squares system of one iteration from the model. Holds the
+// model and the system, owning neither.
+class TDesignBuilder {
+public:
+    TDesignBuilder(TEstimationModel& model, TLeastSquaresSystem& system);
+    TDesignBuilder(const TDesignBuilder&) = delete;
+    TDesignBuilder& operator=(const TDesignBuilder&) = delete;
+    virtual ~TDesignBuilder() = default;
+
+    // Sets the system up with the model's (u, n, n, 0), which zeroes or remakes it, then
+    // fills the rows.
+    virtual void SizeAndFill();
+    // The three rows of every active observation, in list order.
+    virtual void FillRows();
+    virtual TEstimationModel& GetModel() { return fModel; }
+
+private:
+    TEstimationModel& fModel;
+    TLeastSquaresSystem& fSystem;
+};
+
+} // namespace kelvo
+
+#endif

@@ -1,0 +1,122 @@
+#include "testimationmodel.h"
+
+#include <cmath>
+
+#include "points/tspatialpoint.h"
+#include "points/tspatialposition.h"
+#include "tpointpair.h"
+
+namespace kelvo {
+
+TEstimationModel::TEstimationModel() {
+    ResetParameters();
+}
+
+void TEstimationModel::ResetParameters() {
+    fOrientation = TOrientationParameters();
+    fTranslation = TTranslationParameters();
+    fScale = TScaleParameter();
+    fScale.SetAPriori(TScalar(1.0));
+    fScale.SetCurrent(TScalar(1.0));
+    fParameterCount = 0;
+    fRowCount = 0;
+    fValueCount = 0;
+    fUnitWeightDeviation = TDouble();
+}
+
+bool TEstimationModel::CartesianPosition(const TSpatialPoint& point,
+                                         TVReferenceFrame* cartesianFrame, TPositionVector& out) {
+    const TSpatialPosition* position = point.GetPosition();
+    if (position == nullptr) {
+        return false;
+    }
+    TPositionVector coordinates(0);
+    position->ToVector(coordinates, 0);
+    if (coordinates.GetCoordSysId() != 0) {
+        // A projection frame answers kind 0 in its own plane coordinates plus height: the
+        // position is carried into the Cartesian frame first (a copy; the point keeps its own).
+        if (cartesianFrame == nullptr) {
+            return false;
+        }
+        TSpatialPosition copy(*position);
+        if (!copy.ConvertTo(cartesianFrame)) {
+            return false;
+        }
+        copy.ToVector(coordinates, 0);
+        if (coordinates.GetCoordSysId() != 0) {
+            return false;
+        }
+    }
+    if (coordinates.IsUndefined()) {
+        return false;
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (!std::isfinite(coordinates.GetComponent(c))) {
+            return false;
+        }
+    }
+    out = coordinates;
+    return true;
+}
+
+bool TEstimationModel::Build(const TPointPairList& pairs, int scaleFixed,
+                             TVReferenceFrame* cartesianFrame, std::string& errorText) {
+    ResetParameters();
+    fObservations.Clear();
+    if (scaleFixed != 0) {
+        fScale.SetFree(0, 0);
+    }
+    for (std::size_t i = 0; i < pairs.Size(); ++i) {
+        const TPointPair& pair = pairs[i];
+        TPositionVector newPosition(0);
+        TPositionVector oldPosition(0);
+        const TSpatialPoint* active = pair.GetActivePoint();
+        const TSpatialPoint* passive = pair.GetPassivePoint();
+        const bool usable = active != nullptr && passive != nullptr &&
+                            CartesianPosition(*active, cartesianFrame, newPosition) &&
+                            CartesianPosition(*passive, cartesianFrame, oldPosition);
+        if (!usable) {
+            // Both points of a pair carry the same name.
+            fObservations.Clear();
+            errorText += "Error in point pairing: No Cartesian coordinates for point " +
+                         pair.GetNameText() + ".\n";
+            return false;
+        }
+        fObservations.Add(TPointPairObservation(pair, newPosition, oldPosition, &fOrientation,
+                                                &fTranslation, &fScale));
+    }
+    return true;
+}
+
+void TEstimationModel::Prepare() {
+    int index = 0;
+    for (int c = 0; c < 3; ++c) {
+        if (fOrientation.IsFree(c) != 0) {
+            fOrientation.SetIndex(c, index++);
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (fTranslation.IsFree(c) != 0) {
+            fTranslation.SetIndex(c, index++);
+        }
+    }
+    if (fScale.IsFree(0) != 0) {
+        fScale.SetIndex(0, index++);
+    }
+    fParameterCount = index;
+
+    fRowCount = 0;
+    fValueCount = 0;
+    for (TPointPairObservation& observation : fObservations) {
+        if (observation.IsActive() == 0) {
+            continue;
+        }
+        observation.SetRowIndex(fRowCount);
+        observation.SetSecondIndex(fValueCount);
+        fRowCount += 3;
+        fValueCount += 6;
+    }
+    fObservations.ComputeCentroids();
+}
+
+} // namespace kelvo

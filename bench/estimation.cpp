@@ -1,0 +1,247 @@
+// The whole estimation of a run: pairing, pass 1, pass 2 with one rejection per cycle, and
+// the solution, on common points with 1% planted gross errors and the scale free. Checks that
+// exactly the planted errors are rejected.
+//
+// The baseline, measured in the same run, is the least work any such estimation does: one
+// pass per cycle over the points that forms the 7 x 7 normal equations of the similarity
+// from plain arrays (design rows and their products) and solves them. The ratio tells how
+// much the estimation costs beyond that floor: it runs one or more iterations per cycle,
+// judges the residuals after each, and pairs the points and builds the model once per run.
+// With 1% of errors the cycles grow with the points, so the whole run grows as points times
+// cycles; the time per point and cycle (ns) staying flat while the points grow tenfold shows
+// that no step is worse than linear within a cycle.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frames/tvreferenceframe.h"
+#include "numeric/tangle.h"
+#include "numeric/tcolumnvector.h"
+#include "numeric/tfreevector.h"
+#include "numeric/tmatrix.h"
+#include "numeric/tpositionvector.h"
+#include "numeric/trotationmatrix.h"
+#include "points/tspatialorientation.h"
+#include "points/tspatialpoint.h"
+#include "points/tspatialpointlist.h"
+#include "points/tspatialposition.h"
+#include "points/tspatialvector.h"
+#include "tcomputation.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A local Euclidean frame that holds x, y, z as given: the points of the run are read in it.
+class TLocalFrame : public kelvo::TVReferenceFrame {
+public:
+    std::string GetName() const override { return "local"; }
+    int GetId() const override { return 0; }
+    bool IsRegistered() const override { return false; }
+    void GetPositionVector(kelvo::TPositionVector& out, const kelvo::TSpatialPosition& attribute,
+                           int) const override {
+        out = attribute.GetVector();
+    }
+    void GetOrientationMatrix(kelvo::TRotationMatrix& out,
+                              const kelvo::TSpatialOrientation& attribute, int) const override {
+        out = attribute.GetVector();
+    }
+    void GetFreeVector(kelvo::TFreeVector& out, const kelvo::TSpatialVector& attribute,
+                       int) const override {
+        out = attribute.GetVector();
+    }
+    void SetPositionVector(kelvo::TSpatialPosition& attribute,
+                           const kelvo::TPositionVector& vector) const override {
+        attribute.SetVector(vector);
+    }
+    void SetOrientationMatrix(kelvo::TSpatialOrientation& attribute,
+                              const kelvo::TRotationMatrix& matrix) const override {
+        attribute.SetVector(matrix);
+    }
+    void SetFreeVector(kelvo::TSpatialVector& attribute,
+                       const kelvo::TFreeVector& vector) const override {
+        attribute.SetVector(vector);
+    }
+    kelvo::TVRefFrameTransformation* GetOwnTransformation() override { return nullptr; }
+    kelvo::TVReferenceFrame* GetBaseFrame() override { return nullptr; }
+    void GetOrigin(kelvo::TSpatialPosition&) const override {}
+    void GetFirstAngle(kelvo::TAngle& out) const override { out = kelvo::TAngle(0.0); }
+    void GetSecondAngle(kelvo::TAngle& out) const override { out = kelvo::TAngle(0.0); }
+    bool IsGraphFrame() const override { return false; }
+    bool ConvertVector(kelvo::TSpatialVector&, kelvo::TVReferenceFrame*) override { return false; }
+    bool ConvertPosition(kelvo::TSpatialPosition&, kelvo::TVReferenceFrame*) override {
+        return false;
+    }
+};
+
+struct TData {
+    std::vector<double> oldXyz;
+    std::vector<double> newXyz;
+    std::vector<bool> planted;
+};
+
+// n old points over 2 km x 2 km x 200 m around (600 km, 200 km, 400 m), their images under a
+// similarity (small angles, 12 ppm scale) with 2 mm of noise per coordinate, and gross errors
+// of 0.2 to 1 m in a random direction at every hundredth point.
+TData Generate(std::size_t n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> spread(-1000.0, 1000.0);
+    std::uniform_real_distribution<double> size(0.2, 1.0);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    const double omega = 2e-5, phi = -3e-5, kappa = 0.4, m = 1.000012;
+    const double c1 = std::cos(omega), s1 = std::sin(omega), c2 = std::cos(phi), s2 = std::sin(phi),
+                 c3 = std::cos(kappa), s3 = std::sin(kappa);
+    const double r[3][3] = {{c3 * c2, c3 * s2 * s1 + s3 * c1, -c3 * s2 * c1 + s3 * s1},
+                            {-s3 * c2, -s3 * s2 * s1 + c3 * c1, s3 * s2 * c1 + c3 * s1},
+                            {s2, -c2 * s1, c2 * c1}};
+    const double t[3] = {1200.5, -800.25, 45.1};
+    TData data;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x[3] = {600000.0 + spread(random), 200000.0 + spread(random),
+                             400.0 + 0.1 * spread(random)};
+        const bool gross = i % 100 == 50;
+        double error[3] = {normal(random), normal(random), normal(random)};
+        const double norm =
+            std::sqrt(error[0] * error[0] + error[1] * error[1] + error[2] * error[2]);
+        const double grossSize = size(random);
+        for (int k = 0; k < 3; ++k) {
+            const double image = m * (r[k][0] * x[0] + r[k][1] * x[1] + r[k][2] * x[2]) + t[k];
+            const double noise = gross ? grossSize * error[k] / norm : 0.002 * normal(random);
+            data.oldXyz.push_back(x[k]);
+            data.newXyz.push_back(image + noise);
+        }
+        data.planted.push_back(gross);
+    }
+    return data;
+}
+
+void Fill(kelvo::TSpatialPointList& list, const std::vector<double>& xyz,
+          kelvo::TVReferenceFrame* frame) {
+    kelvo::TSpatialPoint point;
+    for (std::size_t i = 0; i < xyz.size() / 3; ++i) {
+        point.SetNameTextSilently("P" + std::to_string(i));
+        point.SetPosition(std::make_unique<kelvo::TSpatialPosition>(
+            frame, xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], 0));
+        list.AddPoint(point);
+    }
+    point.SetListener(nullptr);
+}
+
+// The floor: per cycle, one pass forming the normal equations of the reduced similarity at
+// the identity from plain arrays, and their solution.
+double Baseline(const TData& data, int cycles, double& sink) {
+    const std::size_t n = data.planted.size();
+    const Clock::time_point start = Clock::now();
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        double mean[2][3] = {{0, 0, 0}, {0, 0, 0}};
+        for (std::size_t i = 0; i < n; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                mean[0][k] += data.oldXyz[3 * i + k];
+                mean[1][k] += data.newXyz[3 * i + k];
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            mean[0][k] /= static_cast<double>(n);
+            mean[1][k] /= static_cast<double>(n);
+        }
+        kelvo::TMatrix normal(7, 7);
+        kelvo::TColumnVector rhs(7);
+        double* nData = normal.GetData();
+        double* rData = rhs.GetData();
+        for (std::size_t i = 0; i < n; ++i) {
+            const double x = data.oldXyz[3 * i] - mean[0][0];
+            const double y = data.oldXyz[3 * i + 1] - mean[0][1];
+            const double z = data.oldXyz[3 * i + 2] - mean[0][2];
+            const double rows[3][7] = {{0.0, -z, y, 1.0, 0.0, 0.0, x},
+                                       {z, 0.0, -x, 0.0, 1.0, 0.0, y},
+                                       {-y, x, 0.0, 0.0, 0.0, 1.0, z}};
+            const double w[3] = {x - (data.newXyz[3 * i] - mean[1][0]),
+                                 y - (data.newXyz[3 * i + 1] - mean[1][1]),
+                                 z - (data.newXyz[3 * i + 2] - mean[1][2])};
+            for (int row = 0; row < 3; ++row) {
+                for (int a = 0; a < 7; ++a) {
+                    for (int b = a; b < 7; ++b) {
+                        nData[7 * a + b] += rows[row][a] * rows[row][b];
+                    }
+                    rData[a] -= rows[row][a] * w[row];
+                }
+            }
+        }
+        for (int a = 0; a < 7; ++a) {
+            for (int b = 0; b < a; ++b) {
+                nData[7 * a + b] = nData[7 * b + a];
+            }
+        }
+        sink += normal.Solve(rhs).GetElement(0);
+    }
+    return SecondsSince(start);
+}
+
+} // namespace
+
+int main() {
+    std::printf("%8s %8s %9s %7s %6s %10s %10s %10s %7s %9s\n", "points", "planted", "rejected",
+                "exact", "cycles", "iterations", "run (s)", "base (s)", "ratio", "ns/pt/cy");
+    int status = 0;
+    TLocalFrame frame;
+    for (const std::size_t n : {1000u, 10000u}) {
+        const TData data = Generate(n, 17);
+        double best = 1e300;
+        double baseline = 1e300;
+        double sink = 0.0;
+        int cycles = 1;
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            kelvo::TSpatialPointList active;
+            kelvo::TSpatialPointList passive;
+            kelvo::TSpatialPointList transformList;
+            Fill(active, data.newXyz, &frame);
+            Fill(passive, data.oldXyz, &frame);
+            int transformCount = 0;
+            std::string errorText;
+            kelvo::TComputation computation;
+
+            const Clock::time_point start = Clock::now();
+            computation.Compute(active, passive, transformList, transformCount, 0.05, 0, 5, nullptr,
+                                errorText);
+            const double seconds = SecondsSince(start);
+            best = seconds < best ? seconds : best;
+            const double base = Baseline(data, computation.GetCycleCount(), sink);
+            baseline = base < baseline ? base : baseline;
+
+            if (repeat > 0) {
+                continue;
+            }
+            std::size_t planted = 0;
+            std::size_t rejected = 0;
+            bool exact = errorText.empty();
+            const kelvo::TObservationList& observations = computation.GetModel().GetObservations();
+            for (std::size_t i = 0; i < observations.Size(); ++i) {
+                const bool isRejected = observations[i].IsActive() == 0;
+                planted += data.planted[i] ? 1 : 0;
+                rejected += isRejected ? 1 : 0;
+                exact = exact && isRejected == data.planted[i];
+            }
+            if (!exact) {
+                std::printf("error text: %s", errorText.c_str());
+                status = 1;
+            }
+            cycles = computation.GetCycleCount();
+            std::printf("%8zu %8zu %9zu %7s %6d %10d ", n, planted, rejected, exact ? "yes" : "NO",
+                        computation.GetCycleCount(), computation.GetIterationCount());
+        }
+        std::printf("%10.4f %10.4f %7.2f %9.0f\n", best, baseline, best / baseline,
+                    1e9 * best / (static_cast<double>(n) * cycles));
+        if (sink == 12345.678) {
+            std::printf(" ");
+        }
+    }
+    return status;
+}

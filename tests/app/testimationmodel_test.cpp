@@ -1,0 +1,273 @@
+// Pairing by name, the observations with their positions in Cartesian coordinates, the
+// preparation of a cycle and the rows that one observation adds to the least-squares system.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "estimationfixture.h"
+#include "tcomputation.h"
+#include "tdesignbuilder.h"
+#include "testimationmodel.h"
+#include "tleastsquaressystem.h"
+
+namespace kelvo {
+namespace {
+
+using testing::AddPoints;
+using testing::TPointRecord;
+using testing::TStandInFrame;
+
+std::vector<std::string> PairNames(const TPointPairList& pairs) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < pairs.Size(); ++i) {
+        names.push_back(pairs[i].GetNameText());
+    }
+    return names;
+}
+
+std::vector<std::string> ListNames(const TSpatialPointList& list) {
+    std::vector<std::string> names;
+    for (const TSpatialPoint& point : list) {
+        names.push_back(point.GetNameText());
+    }
+    return names;
+}
+
+TEST(Pairing, MarkedPointsAreLeftOutAndUnpairedPassivePointsAreCarriedOver) {
+    TStandInFrame frame("local");
+    TSpatialPointList active;
+    TSpatialPointList passive;
+    TSpatialPointList transformList;
+    // State 1 is "!", 2 is "?".
+    AddPoints(active,
+              {{"A", {1, 2, 3}, 0},
+               {"B", {4, 5, 6}, 0},
+               {"C", {7, 8, 9}, 2},
+               {"D", {1, 1, 1}, 0},
+               {"E", {2, 2, 2}, 1},
+               {"H", {3, 3, 3}, 0}},
+              &frame);
+    AddPoints(passive,
+              {{"B", {0, 0, 1}, 0},
+               {"A", {0, 0, 2}, 0},
+               {"C", {0, 0, 3}, 0},
+               {"D", {0, 0, 4}, 2},
+               {"E", {0, 0, 5}, 0},
+               {"F", {0, 0, 6}, 0},
+               {"G", {0, 0, 7}, 1}},
+              &frame);
+    int transformCount = 5;
+    TComputation computation;
+    computation.PairPoints(active, passive, transformList, transformCount);
+
+    // Pairs in passive-list order, referring to the listed points themselves.
+    EXPECT_EQ(PairNames(computation.GetPairList()), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(computation.GetPairList()[0].GetActivePoint(), &active[1]);
+    EXPECT_EQ(computation.GetPairList()[0].GetPassivePoint(), &passive[0]);
+    EXPECT_EQ(computation.GetPairList()[1].GetMark(), 0);
+    // A marked passive point (D, G) goes nowhere. A plain passive point whose only partner is
+    // marked (C, E) has no partner, so it is carried over like F, which has none at all.
+    EXPECT_EQ(ListNames(transformList), (std::vector<std::string>{"C", "E", "F"}));
+    EXPECT_EQ(transformCount, 8);
+    EXPECT_EQ(transformList[2].GetPosition()->GetVector().GetComponent(2), 6.0);
+}
+
+TEST(PointPairList, RefusesAPairWhoseMarkIsSet) {
+    TPointPairList pairs;
+    TPointPair pair;
+    pair.SetMark(1);
+    EXPECT_FALSE(pairs.AddPair(pair));
+    pair.SetMark(0);
+    EXPECT_TRUE(pairs.AddPair(pair));
+    EXPECT_EQ(pairs.Size(), 1u);
+}
+
+// A model of four pairs whose new positions are the old ones shifted by (10, 20, 30).
+class ModelFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AddPoints(active,
+                  {{"P1", {10, 20, 30}},
+                   {"P2", {12, 20, 30}},
+                   {"P3", {10, 24, 30}},
+                   {"P4", {10, 20, 38}}},
+                  &frame);
+        AddPoints(passive,
+                  {{"P1", {0, 0, 0}}, {"P2", {2, 0, 0}}, {"P3", {0, 4, 0}}, {"P4", {0, 0, 8}}},
+                  &frame);
+        int count = 0;
+        computation.PairPoints(active, passive, transformList, count);
+    }
+
+    void Build(int scaleFixed) {
+        ASSERT_TRUE(computation.GetModel().Build(computation.GetPairList(), scaleFixed, nullptr,
+                                                 errorText));
+    }
+
+    TStandInFrame frame{"local"};
+    TSpatialPointList active;
+    TSpatialPointList passive;
+    TSpatialPointList transformList;
+    TComputation computation;
+    std::string errorText;
+};
+
+TEST_F(ModelFixture, PreparationCountsFreeParametersAndRowsOfActiveObservations) {
+    struct TCase {
+        int scaleFixed;
+        int u;
+        int scaleIndex;
+    };
+    for (const TCase c : {TCase{0, 7, 6}, TCase{1, 6, -1}}) {
+        Build(c.scaleFixed);
+        TEstimationModel& model = computation.GetModel();
+        EXPECT_EQ(model.GetScale().GetCurrent().GetValue(), 1.0);
+        model.GetObservations()[1].SetActive(0);
+        model.Prepare();
+
+        EXPECT_EQ(model.GetParameterCount(), c.u) << "scale fixed " << c.scaleFixed;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(model.GetOrientation().GetIndex(k), k);
+            EXPECT_EQ(model.GetTranslation().GetIndex(k), 3 + k);
+        }
+        if (c.scaleIndex >= 0) {
+            EXPECT_EQ(model.GetScale().GetIndex(0), c.scaleIndex);
+        } else {
+            EXPECT_EQ(model.GetScale().IsFree(0), 0);
+        }
+        // Three active observations: 9 rows, 18 values; the inactive one gets no rows.
+        EXPECT_EQ(model.GetRowCount(), 9);
+        EXPECT_EQ(model.GetValueCount(), 18);
+        const TObservationList& observations = model.GetObservations();
+        EXPECT_EQ(observations[0].GetRowIndex(), 0);
+        EXPECT_EQ(observations[2].GetRowIndex(), 3);
+        EXPECT_EQ(observations[3].GetRowIndex(), 6);
+        EXPECT_EQ(observations[3].GetSecondIndex(), 12);
+        // Centroids of P1, P3, P4 only.
+        EXPECT_DOUBLE_EQ(observations.GetOldCentroid().GetComponent(1), 4.0 / 3.0);
+        EXPECT_DOUBLE_EQ(observations.GetOldCentroid().GetComponent(2), 8.0 / 3.0);
+        EXPECT_DOUBLE_EQ(observations.GetNewCentroid().GetComponent(0), 10.0);
+        EXPECT_DOUBLE_EQ(observations.GetNewCentroid().GetComponent(2), 30.0 + 8.0 / 3.0);
+    }
+}
+
+// F(parameters) = m R (x - x_mean) + t for one observation, R from the elementary rotations.
+void ModelValue(const double parameters[7], const double reduced[3], double f[3]) {
+    double r[3][3];
+    testing::HandRotation(parameters[0], parameters[1], parameters[2], r);
+    for (int i = 0; i < 3; ++i) {
+        f[i] =
+            parameters[6] * (r[i][0] * reduced[0] + r[i][1] * reduced[1] + r[i][2] * reduced[2]) +
+            parameters[3 + i];
+    }
+}
+
+TEST_F(ModelFixture, RowsHoldTheMisclosuresAndTheDerivativesOfTheModelValue) {
+    Build(0);
+    TEstimationModel& model = computation.GetModel();
+    // Values far from the start, so that every element of R and its derivatives matters.
+    const double parameters[7] = {0.3, -0.2, 1.1, 0.1, -0.2, 0.3, 1.01};
+    TAngleTriple angles;
+    angles.fFirst = TAngle(parameters[0]);
+    angles.fSecond = TAngle(parameters[1]);
+    angles.fThird = TAngle(parameters[2]);
+    model.GetOrientation().SetCurrent(angles);
+    model.GetTranslation().SetCurrent(TFreeVector(parameters[3], parameters[4], parameters[5], 0));
+    model.GetScale().SetCurrent(TScalar(parameters[6]));
+    model.Prepare();
+
+    TLeastSquaresSystem system;
+    TDesignBuilder(model, system).SizeAndFill();
+    ASSERT_EQ(system.GetA().GetCols(), 7);
+    ASSERT_EQ(system.GetA().GetRows(), 12);
+
+    const TObservationList& observations = model.GetObservations();
+    for (std::size_t o = 0; o < observations.Size(); ++o) {
+        double reducedOld[3];
+        double reducedNew[3];
+        for (int c = 0; c < 3; ++c) {
+            reducedOld[c] = observations[o].GetOldPosition().GetComponent(c) -
+                            observations.GetOldCentroid().GetComponent(c);
+            reducedNew[c] = observations[o].GetNewPosition().GetComponent(c) -
+                            observations.GetNewCentroid().GetComponent(c);
+        }
+        double f[3];
+        ModelValue(parameters, reducedOld, f);
+        const int r = observations[o].GetRowIndex();
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_NEAR(system.GetW().GetElement(r + row), f[row] - reducedNew[row], 1e-12);
+            EXPECT_EQ(system.GetP().GetElement(r + row), 1.0);
+        }
+        // Central differences with step 1e-6: truncation error about 1e-12 times the third
+        // derivative (coordinates below 10 m), rounding about 1e-16 * 10 / 1e-6 = 1e-9.
+        const double h = 1e-6;
+        for (int k = 0; k < 7; ++k) {
+            double plus[7];
+            double minus[7];
+            for (int j = 0; j < 7; ++j) {
+                plus[j] = parameters[j] + (j == k ? h : 0.0);
+                minus[j] = parameters[j] - (j == k ? h : 0.0);
+            }
+            double fPlus[3];
+            double fMinus[3];
+            ModelValue(plus, reducedOld, fPlus);
+            ModelValue(minus, reducedOld, fMinus);
+            for (int row = 0; row < 3; ++row) {
+                EXPECT_NEAR(system.GetA().GetElement(r + row, k),
+                            (fPlus[row] - fMinus[row]) / (2.0 * h), 1e-8)
+                    << "observation " << o << " row " << row << " parameter " << k;
+            }
+        }
+    }
+}
+
+TEST(ObservationPositions, NonCartesianPositionsAreCarriedIntoTheCartesianFrame) {
+    // Active points held in plane coordinates plus height (system 2), passive points in
+    // x, y, z. The Cartesian frame is reached by a shift of (1000, 2000, 3000).
+    TStandInFrame projection("projection", 1000.0, 2000.0, 3000.0);
+    TStandInFrame local("local");
+    TStandInFrame cartesian("ZCS");
+    TSpatialPointList active;
+    TSpatialPointList passive;
+    TSpatialPointList transformList;
+    AddPoints(active, {{"P1", {1, 2, 3}}, {"P2", {4, 5, 6}}, {"P3", {7, 8, 10}}}, &projection, 2);
+    AddPoints(passive, {{"P1", {1, 2, 3}}, {"P2", {4, 5, 6}}, {"P3", {7, 8, 10}}}, &local, 0);
+    int count = 0;
+
+    TComputation computation;
+    computation.PairPoints(active, passive, transformList, count);
+    std::string errorText;
+    ASSERT_TRUE(computation.GetModel().Build(computation.GetPairList(), 0, &cartesian, errorText));
+    EXPECT_EQ(errorText, "");
+    const TPointPairObservation& second = computation.GetModel().GetObservations()[1];
+    EXPECT_EQ(second.GetNewPosition().GetCoordSysId(), 0);
+    EXPECT_EQ(second.GetNewPosition().GetComponent(0), 1004.0);
+    EXPECT_EQ(second.GetNewPosition().GetComponent(2), 3006.0);
+    EXPECT_EQ(second.GetOldPosition().GetComponent(0), 4.0);
+    EXPECT_EQ(second.GetOldPosition().GetComponent(2), 6.0);
+    // The listed point itself stays where it was.
+    EXPECT_EQ(active[1].GetPosition()->GetFrame(), &projection);
+    EXPECT_EQ(active[1].GetPosition()->GetVector().GetComponent(0), 4.0);
+    EXPECT_EQ(local.GetConversionCount(), 0);
+
+    // Without a Cartesian frame, or without a route into it, the pairs cannot be used.
+    struct TCase {
+        const char* what;
+        TVReferenceFrame* frame;
+    };
+    TStandInFrame refusing("refusing");
+    projection.Refuse();
+    for (const TCase c : {TCase{"no frame", nullptr}, TCase{"no route", &refusing}}) {
+        errorText.clear();
+        EXPECT_FALSE(computation.GetModel().Build(computation.GetPairList(), 0, c.frame, errorText))
+            << c.what;
+        EXPECT_EQ(errorText, "Error in point pairing: No Cartesian coordinates for point P1.\n")
+            << c.what;
+        EXPECT_EQ(computation.GetModel().GetObservations().Size(), 0u) << c.what;
+    }
+}
+
+} // namespace
+} // namespace kelvo
