@@ -1,0 +1,156 @@
+#include "projectframework/streamformatters/tpointformatter.h"
+
+#include <memory>
+#include <utility>
+
+#include "numeric/tpositionvector.h"
+#include "points/tspatialpoint.h"
+#include "points/tspatialpointname.h"
+#include "points/tspatialposition.h"
+#include "projectframework/streamformatters/tapositionfilter.h"
+
+namespace kelvo {
+
+namespace {
+
+bool AtLineEndOrEnd(TAStreamFormatter& formatter) {
+    const int c = formatter.Peek();
+    return c == '\n' || c == TTextFileStream::kEndOfFile;
+}
+
+// Words up to a line end, the end of the file or the stop character, each followed by one
+// blank.
+void ReadWords(TAStreamFormatter& formatter, std::string& text, int stop) {
+    std::string word;
+    for (int c = formatter.Peek(); c != '\n' && c != stop && c != TTextFileStream::kEndOfFile;
+         c = formatter.Peek()) {
+        if (formatter.ReadWord(word).Failed()) {
+            return;
+        }
+        text.append(word).append(1, ' ');
+        formatter.SkipBlanks();
+    }
+}
+
+} // namespace
+
+TPointFormatter::TPointFormatter(int mode, const TStreamDescription& description)
+    : TAStreamFormatter(mode, description) {}
+
+TPointFormatter::TPointFormatter(int mode, const TStreamDescription& description,
+                                 const TPointLayout& pointLayout, const TTableLayout& tableLayout)
+    : TAStreamFormatter(mode, description, pointLayout, tableLayout) {}
+
+TPointFormatter::~TPointFormatter() = default;
+
+void TPointFormatter::ReadPoint(TSpatialPoint& point) {
+    auto position = std::make_unique<TSpatialPosition>(GetFrame());
+    SkipCommentLines();
+    TSpatialPointName name;
+    ReadName(name);
+    ReadPosition(*position);
+    SkipBlanks();
+
+    double tagValue = -1.0;
+    int tagNumber = -1;
+    std::string tagText;
+    std::string remark;
+    if (Peek() == '$') {
+        Get();
+        if (Peek() != ' ' && !AtLineEndOrEnd(*this)) {
+            double value = 0.0;
+            if (ReadDouble(value).Failed()) {
+                ClearFailure();
+            } else {
+                tagValue = value;
+            }
+        }
+        SkipBlanks();
+        if (!AtLineEndOrEnd(*this)) {
+            int number = 0;
+            if (ReadInt(number).Failed()) {
+                ClearFailure();
+            } else {
+                tagNumber = number;
+            }
+        }
+        ReadWords(*this, tagText, '%');
+    }
+    const int mark = Peek();
+    if (mark == '%' || mark == '#') {
+        Get();
+        ReadWords(*this, remark, TTextFileStream::kEndOfFile);
+    }
+
+    name.SetTagNumber(tagNumber);
+    name.SetTagText(tagText);
+    point.SetName(name);
+    point.SetPosition(std::move(position));
+    point.SetTagValue(tagValue);
+    point.SetRemark(remark);
+}
+
+TAStreamFormatter& TPointFormatter::WriteVector(const TACoordSysVector& vector) {
+    WriteLength(vector.GetX());
+    WriteString(fSeparator);
+    WriteLength(vector.GetY());
+    WriteString(fSeparator);
+    WriteLength(vector.GetZ());
+    return *this;
+}
+
+TAStreamFormatter& TPointFormatter::WriteFilteredVector(const TACoordSysVector& vector) {
+    GetPositionFilter()->WriteVector(*this, vector);
+    return *this;
+}
+
+TAStreamFormatter& TPointFormatter::WritePoint(const TSpatialPoint& point) {
+    WriteName(point.GetName());
+    WriteString(fSeparator);
+    const TSpatialPosition* position = point.GetPosition();
+    if (position == nullptr) {
+        return *this;
+    }
+    TPositionVector vector(0);
+    position->ToVector(vector, GetCoordinateKind());
+    if (vector.IsDefined() != 0) {
+        SetValueWidth(GetPointLayout().GetCoordinateWidth());
+        SetValueDecimals(GetPointLayout().GetCoordinateDecimals());
+        WritePosition(*position);
+    }
+    return *this;
+}
+
+TAStreamFormatter& TPointFormatter::WritePosition(const TSpatialPosition& position) {
+    GetPositionFilter()->WritePosition(*this, position);
+    return *this;
+}
+
+void TPointFormatter::SetFlag(bool flag) {
+    fFlag = flag;
+}
+
+bool TPointFormatter::GetFlag() const {
+    return fFlag;
+}
+
+void TPointFormatter::SkipCommentLines() {
+    std::string dropped;
+    for (;;) {
+        SkipBlanks();
+        if (Peek() != '%') {
+            return;
+        }
+        ReadLine(dropped);
+    }
+}
+
+std::string TPointFormatter::GetSeparator() const {
+    return fSeparator;
+}
+
+void TPointFormatter::SetSeparator(const std::string& separator) {
+    fSeparator = separator;
+}
+
+} // namespace kelvo

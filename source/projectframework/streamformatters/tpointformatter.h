@@ -1,0 +1,70 @@
+#ifndef KELVO_PROJECTFRAMEWORK_STREAMFORMATTERS_TPOINTFORMATTER_H
+#define KELVO_PROJECTFRAMEWORK_STREAMFORMATTERS_TPOINTFORMATTER_H
+
+#include <string>
+
+#include "projectframework/streamformatters/tastreamformatter.h"
+
+namespace kelvo {
+
+// The stream formatter of point files and result files: reads and writes whole point
+// records and writes coordinate triples separated by its separator (three blanks at the
+// start).
+//
+// A point record is one line:
+//   name  c1 c2 c3  [$[tag value] [tag number] [tag words...]]  [% or # remark words...]
+// The coordinates are in the formatter's coordinate kind and formats. Comment lines (first
+// character after blanks "%") before a record are skipped.
+class TPointFormatter : public TAStreamFormatter {
+public:
+    // Opens the description's file (mode 1 reading, mode 0 writing); see TAStreamFormatter.
+    TPointFormatter(int mode, const TStreamDescription& description);
+    // The same with the given layouts (the result files' form).
+    TPointFormatter(int mode, const TStreamDescription& description,
+                    const TPointLayout& pointLayout, const TTableLayout& tableLayout);
+    ~TPointFormatter() override;
+
+    // Reads one record into the point:
+    // 1. a new position in the formatter's frame, without a value;
+    // 2. comment lines are skipped, then the name, the coordinate triple (through the
+    //    position filter, which may set the message) and blanks are read;
+    // 3. the tag value -1.0, tag number -1, empty tag text and empty remark are the defaults;
+    // 4. after "$": the tag value, unless a blank follows the "$"; then blanks and the tag
+    //    number (a number that cannot be read keeps its default); then the words up to the
+    //    line end or a "%", each followed by one blank, are the tag text. The tag numbers
+    //    are read from the record's own line only: a line end before one ends the tag
+    //    block;
+    // 5. after "%" or "#": the words up to the line end, each followed by one blank, are the
+    //    remark;
+    // 6. the name (with tag number and text), the position, the tag value and the remark go
+    //    to the point, which takes the position.
+    // The line end of the record stays in the stream.
+    void ReadPoint(TSpatialPoint& point) override;
+    // The vector's x, the separator, its y, the separator, its z, each as a length.
+    TAStreamFormatter& WriteVector(const TACoordSysVector& vector) override;
+    // The vector through the position filter.
+    TAStreamFormatter& WriteFilteredVector(const TACoordSysVector& vector) override;
+    // The name (right-aligned in the point layout's name width) and the separator; then, if
+    // the position has a value in the formatter's coordinate kind, the position through the
+    // position filter in the point layout's coordinate width and decimals (which become the
+    // value width and decimals). No line end.
+    TAStreamFormatter& WritePoint(const TSpatialPoint& point) override;
+    // The position through the position filter.
+    TAStreamFormatter& WritePosition(const TSpatialPosition& position) override;
+    // The formatter's own flag, false at the start.
+    void SetFlag(bool flag) override;
+    bool GetFlag() const override;
+    // Skips lines whose first character after blanks is "%"; blanks in front of the next
+    // line are consumed as well.
+    void SkipCommentLines() override;
+    std::string GetSeparator() const override;
+    void SetSeparator(const std::string& separator) override;
+
+private:
+    std::string fSeparator = "   ";
+    bool fFlag = false;
+};
+
+} // namespace kelvo
+
+#endif

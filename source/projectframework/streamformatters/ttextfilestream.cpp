@@ -1,0 +1,659 @@
+#include "projectframework/streamformatters/ttextfilestream.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+// The stream keeps its own buffers instead of standing on a standard file stream: the line
+// ends need a look at the character after a carriage return, numbers are converted with
+// std::from_chars and std::to_chars (the standard streams' locale machinery costs several
+// times as much per number), and a block of input is translated once, where it is read.
+
+namespace kelvo {
+
+namespace {
+
+// Input is read in blocks of this size; the buffer grows only for a single token longer than
+// a block, so memory stays bounded by the longest token plus one block.
+constexpr std::size_t kBlockSize = 64 * 1024;
+// Below this much free room the input buffer is enlarged before the next read.
+constexpr std::size_t kMinimumRead = 4096;
+constexpr std::size_t kOutputCapacity = 64 * 1024;
+
+// White space of the "C" locale.
+inline bool IsWhite(char c) {
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+inline bool IsDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+// Longest prefix of [sign] digits [. digits] [e [sign] digits] in text[0, length): the
+// characters a standard stream gathers for a real before converting them. An exponent mark
+// counts only after a mantissa digit. hitEnd tells whether the scan wanted to look beyond
+// the given characters.
+std::size_t ScanRealPrefix(const char* text, std::size_t length, bool& hitEnd) {
+    hitEnd = false;
+    std::size_t i = 0;
+    auto look = [&](std::size_t k) -> int {
+        if (k >= length) {
+            hitEnd = true;
+            return -1;
+        }
+        return static_cast<unsigned char>(text[k]);
+    };
+    int c = look(i);
+    if (c == '+' || c == '-') {
+        c = look(++i);
+    }
+    bool mantissa = false;
+    bool point = false;
+    for (;;) {
+        if (IsDigit(c)) {
+            mantissa = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        c = look(++i);
+    }
+    if ((c == 'e' || c == 'E') && mantissa) {
+        c = look(++i);
+        if (c == '+' || c == '-') {
+            c = look(++i);
+        }
+        while (IsDigit(c)) {
+            c = look(++i);
+        }
+    }
+    return i;
+}
+
+// Longest prefix of [sign] digits.
+std::size_t ScanIntegerPrefix(const char* text, std::size_t length, bool& hitEnd) {
+    hitEnd = false;
+    std::size_t i = 0;
+    if (i < length && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    while (i < length && IsDigit(text[i])) {
+        ++i;
+    }
+    hitEnd = i == length;
+    return i;
+}
+
+// Converts the gathered characters of a real; false when they are not a whole number or the
+// value overflows (the value is then 0, or the largest value of the sign).
+template <class TReal> bool ConvertReal(const char* text, std::size_t length, TReal& value) {
+    value = 0;
+    if (length == 0) {
+        return false;
+    }
+    const char* first = text;
+    const char* last = text + length;
+    if (*first == '+') {
+        ++first;
+    }
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (end != last || first == last) {
+        value = 0;
+        return false;
+    }
+    if (error == std::errc()) {
+        return true;
+    }
+    if (error != std::errc::result_out_of_range) {
+        value = 0;
+        return false;
+    }
+    // Out of range: the C library tells overflow (a failure) from underflow (taken as read).
+    const std::string copy(text, length);
+    const double converted = std::strtod(copy.c_str(), nullptr);
+    if (std::isinf(converted) || std::fabs(converted) > std::numeric_limits<TReal>::max()) {
+        value =
+            converted > 0 ? std::numeric_limits<TReal>::max() : -std::numeric_limits<TReal>::max();
+        return false;
+    }
+    value = static_cast<TReal>(converted);
+    return true;
+}
+
+} // namespace
+
+TTextFileStream::TTextFileStream() : fSourceEnded(true) {}
+
+TTextFileStream::~TTextFileStream() {
+    Close();
+}
+
+bool TTextFileStream::OpenForReading(const std::string& path) {
+    if (fFile != nullptr) {
+        fState |= kFailBit;
+        return false;
+    }
+    fFile = std::fopen(path.c_str(), "rb");
+    if (fFile == nullptr) {
+        fState |= kFailBit;
+        return false;
+    }
+    fWriting = false;
+    fBuffer.assign(kBlockSize, '\0');
+    fPos = 0;
+    fEnd = 0;
+    fSourceEnded = false;
+    fHeldReturn = false;
+    return true;
+}
+
+bool TTextFileStream::OpenForWriting(const std::string& path) {
+    if (fFile != nullptr) {
+        fState |= kFailBit;
+        return false;
+    }
+    fFile = std::fopen(path.c_str(), "wb");
+    if (fFile == nullptr) {
+        fState |= kFailBit;
+        return false;
+    }
+    fWriting = true;
+    fSourceEnded = true;
+    fOutput.assign(kOutputCapacity, '\0');
+    fOutputUsed = 0;
+    return true;
+}
+
+void TTextFileStream::Close() {
+    if (fFile == nullptr) {
+        return;
+    }
+    if (fWriting) {
+        FlushBuffer();
+    }
+    if (std::fclose(fFile) != 0) {
+        fState |= kFailBit;
+    }
+    fFile = nullptr;
+    fWriting = false;
+    fSourceEnded = true;
+    fHeldReturn = false;
+    fPos = 0;
+    fEnd = 0;
+    std::vector<char>().swap(fBuffer);
+    std::vector<char>().swap(fOutput);
+    fOutputUsed = 0;
+}
+
+std::size_t TTextFileStream::Fill(std::size_t minimum) {
+    std::size_t available = fEnd - fPos;
+    while (available < minimum && !fSourceEnded) {
+        if (fPos > 0) {
+            std::memmove(fBuffer.data(), fBuffer.data() + fPos, available);
+            fEnd = available;
+            fPos = 0;
+        }
+        const std::size_t needed = std::max(minimum + 1, fEnd + kMinimumRead);
+        if (fBuffer.size() < needed) {
+            fBuffer.resize(std::max(needed, 2 * fBuffer.size()));
+        }
+        const std::size_t start = fEnd;
+        if (fHeldReturn) {
+            fBuffer[fEnd++] = '\r';
+            fHeldReturn = false;
+        }
+        const std::size_t room = fBuffer.size() - fEnd;
+        const std::size_t got = std::fread(fBuffer.data() + fEnd, 1, room, fFile);
+        if (got < room) {
+            // The end of the file, or a read error, which ends the input the same way.
+            fSourceEnded = true;
+        }
+        fEnd += got;
+
+        // A carriage return directly before a line feed belongs to the line end: drop it.
+        char* bytes = fBuffer.data();
+        const void* firstReturn = std::memchr(bytes + start, '\r', fEnd - start);
+        if (firstReturn != nullptr) {
+            std::size_t read =
+                static_cast<std::size_t>(static_cast<const char*>(firstReturn) - bytes);
+            std::size_t write = read;
+            while (read < fEnd) {
+                if (bytes[read] == '\r' && read + 1 < fEnd && bytes[read + 1] == '\n') {
+                    ++read;
+                    continue;
+                }
+                bytes[write++] = bytes[read++];
+            }
+            fEnd = write;
+            if (!fSourceEnded && fEnd > start && bytes[fEnd - 1] == '\r') {
+                --fEnd;
+                fHeldReturn = true;
+            }
+        }
+        available = fEnd - fPos;
+    }
+    return available;
+}
+
+int TTextFileStream::PeekSlow() {
+    if (fState != 0) {
+        fState |= kFailBit;
+        return kEndOfFile;
+    }
+    if (Fill(1) == 0) {
+        fState |= kEofBit;
+        return kEndOfFile;
+    }
+    return static_cast<unsigned char>(fBuffer[fPos]);
+}
+
+int TTextFileStream::GetSlow() {
+    if (fState != 0) {
+        fState |= kFailBit;
+        return kEndOfFile;
+    }
+    if (Fill(1) == 0) {
+        fState |= kEofBit | kFailBit;
+        return kEndOfFile;
+    }
+    return static_cast<unsigned char>(fBuffer[fPos++]);
+}
+
+void TTextFileStream::SkipSpaces() {
+    while (Peek() == ' ') {
+        ++fPos;
+    }
+}
+
+bool TTextFileStream::BeginExtraction() {
+    if (fState != 0) {
+        fState |= kFailBit;
+        return false;
+    }
+    for (;;) {
+        if (fPos == fEnd && Fill(1) == 0) {
+            fState |= kEofBit | kFailBit;
+            return false;
+        }
+        while (fPos < fEnd && IsWhite(fBuffer[fPos])) {
+            ++fPos;
+        }
+        if (fPos < fEnd) {
+            return true;
+        }
+    }
+}
+
+bool TTextFileStream::ReadWord(std::string& word) {
+    word.clear();
+    if (!BeginExtraction()) {
+        return false;
+    }
+    for (;;) {
+        std::size_t end = fPos;
+        while (end < fEnd && !IsWhite(fBuffer[end])) {
+            ++end;
+        }
+        word.append(fBuffer.data() + fPos, end - fPos);
+        fPos = end;
+        if (fPos < fEnd) {
+            return true;
+        }
+        if (Fill(1) == 0) {
+            fState |= kEofBit;
+            return true;
+        }
+    }
+}
+
+bool TTextFileStream::ReadCString(char* buffer, std::size_t size) {
+    if (size == 0) {
+        fState |= kFailBit;
+        return false;
+    }
+    buffer[0] = '\0';
+    if (!BeginExtraction()) {
+        return false;
+    }
+    std::size_t count = 0;
+    while (count + 1 < size) {
+        const int c = Peek();
+        if (c == kEndOfFile) {
+            break;
+        }
+        if (IsWhite(static_cast<char>(c))) {
+            break;
+        }
+        buffer[count++] = static_cast<char>(c);
+        ++fPos;
+    }
+    buffer[count] = '\0';
+    if (count == 0) {
+        fState |= kFailBit;
+        return false;
+    }
+    return true;
+}
+
+std::size_t TTextFileStream::ScanReal() {
+    for (;;) {
+        bool hitEnd = false;
+        const std::size_t available = fEnd - fPos;
+        const std::size_t length = ScanRealPrefix(fBuffer.data() + fPos, available, hitEnd);
+        if (!hitEnd) {
+            return length;
+        }
+        if (Fill(available + 1) <= available) {
+            fState |= kEofBit;
+            return length;
+        }
+    }
+}
+
+std::size_t TTextFileStream::ScanInteger() {
+    for (;;) {
+        bool hitEnd = false;
+        const std::size_t available = fEnd - fPos;
+        const std::size_t length = ScanIntegerPrefix(fBuffer.data() + fPos, available, hitEnd);
+        if (!hitEnd) {
+            return length;
+        }
+        if (Fill(available + 1) <= available) {
+            fState |= kEofBit;
+            return length;
+        }
+    }
+}
+
+bool TTextFileStream::ReadDouble(double& value) {
+    if (!BeginExtraction()) {
+        value = 0.0;
+        return false;
+    }
+    const std::size_t length = ScanReal();
+    const bool ok = ConvertReal(fBuffer.data() + fPos, length, value);
+    fPos += length;
+    if (!ok) {
+        fState |= kFailBit;
+    }
+    return ok;
+}
+
+bool TTextFileStream::ReadFloat(float& value) {
+    if (!BeginExtraction()) {
+        value = 0.0f;
+        return false;
+    }
+    const std::size_t length = ScanReal();
+    const bool ok = ConvertReal(fBuffer.data() + fPos, length, value);
+    fPos += length;
+    if (!ok) {
+        fState |= kFailBit;
+    }
+    return ok;
+}
+
+template <class TSigned> bool TTextFileStream::ExtractSigned(TSigned& value) {
+    value = 0;
+    if (!BeginExtraction()) {
+        return false;
+    }
+    const std::size_t length = ScanInteger();
+    const char* first = fBuffer.data() + fPos;
+    const char* last = first + length;
+    fPos += length;
+    const bool negative = length > 0 && *first == '-';
+    if (length > 0 && *first == '+') {
+        ++first;
+    }
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (first == last || end != last || error == std::errc::invalid_argument) {
+        value = 0;
+        fState |= kFailBit;
+        return false;
+    }
+    if (error == std::errc::result_out_of_range) {
+        value =
+            negative ? std::numeric_limits<TSigned>::min() : std::numeric_limits<TSigned>::max();
+        fState |= kFailBit;
+        return false;
+    }
+    return true;
+}
+
+template <class TUnsigned> bool TTextFileStream::ExtractUnsigned(TUnsigned& value) {
+    value = 0;
+    if (!BeginExtraction()) {
+        return false;
+    }
+    const std::size_t length = ScanInteger();
+    const char* first = fBuffer.data() + fPos;
+    const char* last = first + length;
+    fPos += length;
+    const bool negative = length > 0 && *first == '-';
+    if (length > 0 && (*first == '+' || *first == '-')) {
+        ++first;
+    }
+    TUnsigned magnitude = 0;
+    const auto [end, error] = std::from_chars(first, last, magnitude);
+    if (first == last || end != last || error == std::errc::invalid_argument) {
+        fState |= kFailBit;
+        return false;
+    }
+    if (error == std::errc::result_out_of_range) {
+        value = std::numeric_limits<TUnsigned>::max();
+        fState |= kFailBit;
+        return false;
+    }
+    value = negative ? static_cast<TUnsigned>(TUnsigned(0) - magnitude) : magnitude;
+    return true;
+}
+
+// int and short are read as a long and then brought into range, so that an out-of-range
+// value fails with the nearest limit of the narrower type.
+template <class TNarrow> bool TTextFileStream::ExtractNarrow(TNarrow& value) {
+    long wide = 0;
+    bool ok = ExtractSigned(wide);
+    if (wide < std::numeric_limits<TNarrow>::min()) {
+        value = std::numeric_limits<TNarrow>::min();
+        ok = false;
+    } else if (wide > std::numeric_limits<TNarrow>::max()) {
+        value = std::numeric_limits<TNarrow>::max();
+        ok = false;
+    } else {
+        value = static_cast<TNarrow>(wide);
+    }
+    if (!ok) {
+        fState |= kFailBit;
+    }
+    return ok;
+}
+
+bool TTextFileStream::ReadLong(long& value) {
+    return ExtractSigned(value);
+}
+bool TTextFileStream::ReadUnsignedLong(unsigned long& value) {
+    return ExtractUnsigned(value);
+}
+bool TTextFileStream::ReadInt(int& value) {
+    return ExtractNarrow(value);
+}
+bool TTextFileStream::ReadUnsignedInt(unsigned int& value) {
+    return ExtractUnsigned(value);
+}
+bool TTextFileStream::ReadShort(short& value) {
+    return ExtractNarrow(value);
+}
+bool TTextFileStream::ReadUnsignedShort(unsigned short& value) {
+    return ExtractUnsigned(value);
+}
+
+bool TTextFileStream::NeedsStandardFormatting() const {
+    const std::ios_base::fmtflags special = std::ios_base::showpos | std::ios_base::showpoint |
+                                            std::ios_base::uppercase | std::ios_base::showbase |
+                                            std::ios_base::boolalpha;
+    const std::ios_base::fmtflags base = fFlags & std::ios_base::basefield;
+    const std::ios_base::fmtflags notation = fFlags & std::ios_base::floatfield;
+    return (fFlags & special) != 0 || (base != 0 && base != std::ios_base::dec) ||
+           notation == (std::ios_base::fixed | std::ios_base::scientific);
+}
+
+void TTextFileStream::Put(const char* bytes, std::size_t length) {
+    if (fFile == nullptr || !fWriting) {
+        fState |= kBadBit;
+        return;
+    }
+    if (fOutputUsed + length > kOutputCapacity) {
+        FlushBuffer();
+        if (length > kOutputCapacity) {
+            if (std::fwrite(bytes, 1, length, fFile) != length) {
+                fState |= kBadBit;
+            }
+            return;
+        }
+    }
+    std::memcpy(fOutput.data() + fOutputUsed, bytes, length);
+    fOutputUsed += length;
+}
+
+void TTextFileStream::PutBlanks(std::size_t count) {
+    if (fFile == nullptr || !fWriting) {
+        fState |= kBadBit;
+        return;
+    }
+    while (count > 0) {
+        if (fOutputUsed == kOutputCapacity) {
+            FlushBuffer();
+        }
+        const std::size_t chunk = std::min(count, kOutputCapacity - fOutputUsed);
+        std::memset(fOutput.data() + fOutputUsed, ' ', chunk);
+        fOutputUsed += chunk;
+        count -= chunk;
+    }
+}
+
+void TTextFileStream::WriteFormatted(const char* text, std::size_t length, std::size_t signLength) {
+    const std::size_t width = fWidth > 0 ? static_cast<std::size_t>(fWidth) : 0;
+    fWidth = 0;
+    if (width <= length) {
+        Put(text, length);
+        return;
+    }
+    const std::size_t padding = width - length;
+    const std::ios_base::fmtflags adjust = fFlags & std::ios_base::adjustfield;
+    if (adjust == std::ios_base::left) {
+        Put(text, length);
+        PutBlanks(padding);
+    } else if (adjust == std::ios_base::internal && signLength > 0) {
+        Put(text, signLength);
+        PutBlanks(padding);
+        Put(text + signLength, length - signLength);
+    } else {
+        PutBlanks(padding);
+        Put(text, length);
+    }
+}
+
+void TTextFileStream::WriteText(const char* text, std::size_t length) {
+    WriteFormatted(text, length, 0);
+}
+
+void TTextFileStream::WriteChar(char c) {
+    WriteFormatted(&c, 1, 0);
+}
+
+void TTextFileStream::WriteDouble(double value) {
+    if (NeedsStandardFormatting()) {
+        std::ostringstream text;
+        text.flags(fFlags);
+        text.precision(fPrecision);
+        text.width(fWidth);
+        text << value;
+        fWidth = 0;
+        const std::string formatted = text.str();
+        Put(formatted.data(), formatted.size());
+        return;
+    }
+    const int precision = fPrecision < 0 ? 6 : fPrecision;
+    const std::ios_base::fmtflags notation = fFlags & std::ios_base::floatfield;
+    const std::chars_format format = notation == std::ios_base::fixed ? std::chars_format::fixed
+                                     : notation == std::ios_base::scientific
+                                         ? std::chars_format::scientific
+                                         : std::chars_format::general;
+    char local[128];
+    auto result = std::to_chars(local, local + sizeof local, value, format, precision);
+    if (result.ec == std::errc()) {
+        const std::size_t length = static_cast<std::size_t>(result.ptr - local);
+        WriteFormatted(local, length, local[0] == '-' ? 1 : 0);
+        return;
+    }
+    // Large numbers in fixed notation or many decimals: up to 309 integer digits, the sign,
+    // the point and the decimals.
+    std::vector<char> large(static_cast<std::size_t>(precision) + 400);
+    result = std::to_chars(large.data(), large.data() + large.size(), value, format, precision);
+    const std::size_t length = static_cast<std::size_t>(result.ptr - large.data());
+    WriteFormatted(large.data(), length, large[0] == '-' ? 1 : 0);
+}
+
+template <class TInteger> void TTextFileStream::WriteInteger(TInteger value) {
+    if (NeedsStandardFormatting()) {
+        std::ostringstream text;
+        text.flags(fFlags);
+        text.width(fWidth);
+        text << value;
+        fWidth = 0;
+        const std::string formatted = text.str();
+        Put(formatted.data(), formatted.size());
+        return;
+    }
+    char local[32] = {};
+    const auto result = std::to_chars(local, local + sizeof local, value);
+    const std::size_t length = static_cast<std::size_t>(result.ptr - local);
+    WriteFormatted(local, length, local[0] == '-' ? 1 : 0);
+}
+
+void TTextFileStream::WriteLong(long value) {
+    WriteInteger(value);
+}
+
+void TTextFileStream::WriteUnsignedLong(unsigned long value) {
+    WriteInteger(value);
+}
+
+void TTextFileStream::WritePointer(const void* pointer) {
+    std::ostringstream text;
+    text.flags(fFlags);
+    text.width(fWidth);
+    text << pointer;
+    fWidth = 0;
+    const std::string formatted = text.str();
+    Put(formatted.data(), formatted.size());
+}
+
+void TTextFileStream::FlushBuffer() {
+    if (fFile == nullptr || !fWriting || fOutputUsed == 0) {
+        return;
+    }
+    if (std::fwrite(fOutput.data(), 1, fOutputUsed, fFile) != fOutputUsed) {
+        fState |= kBadBit;
+    }
+    fOutputUsed = 0;
+}
+
+void TTextFileStream::Flush() {
+    if (fFile == nullptr || !fWriting) {
+        return;
+    }
+    FlushBuffer();
+    if (std::fflush(fFile) != 0) {
+        fState |= kBadBit;
+    }
+}
+
+} // namespace kelvo

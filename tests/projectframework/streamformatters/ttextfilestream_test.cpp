@@ -1,0 +1,325 @@
+#include "projectframework/streamformatters/ttextfilestream.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "textfiles.h"
+
+namespace kelvo {
+namespace {
+
+using testing::LineEnd;
+using testing::TTempFile;
+using testing::WithLineEnds;
+
+constexpr int kEnd = TTextFileStream::kEndOfFile;
+
+// Every character the stream hands out, up to the end.
+std::string ReadAll(TTextFileStream& stream) {
+    std::string text;
+    for (int c = stream.Get(); c != kEnd; c = stream.Get()) {
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+TEST(TextFileStreamInput, CarriageReturnBelongsToTheLineEndOnlyBeforeALineFeed) {
+    struct Case {
+        const char* bytes;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"ab\r\ncd\n", "ab\ncd\n"},
+        {"a\rb\r\n", "a\rb\n"},                   // a lone CR is an ordinary character
+        {"x\r\r\n", "x\r\n"},                     // only the CR directly before the LF goes
+        {"end\r", "end\r"},                       // a CR at the end of the file stays
+        {"\r\n\r\n", "\n\n"},                     // empty lines
+        {"\xC9t\xE9\xFF\r\n", "\xC9t\xE9\xFF\n"}, // Latin-1 bytes pass unchanged
+    };
+    for (const Case& c : cases) {
+        TTempFile file(c.bytes);
+        TTextFileStream stream;
+        ASSERT_TRUE(stream.OpenForReading(file.Path()));
+        EXPECT_EQ(ReadAll(stream), c.seen) << c.bytes;
+        EXPECT_TRUE(stream.Eof());
+    }
+}
+
+// Lines around the read block size put a CR at the last byte of a block, with and without
+// the LF as the first byte of the next block.
+TEST(TextFileStreamInput, CarriageReturnAtABlockBoundaryIsJudgedByTheNextBlock) {
+    for (std::size_t filler : {65534u, 65535u, 65536u, 131071u}) {
+        for (const char* tail : {"\r\nz", "\rz", "\r"}) {
+            std::string bytes(filler, 'a');
+            bytes += tail;
+            TTempFile file(bytes);
+            TTextFileStream stream;
+            ASSERT_TRUE(stream.OpenForReading(file.Path()));
+            std::string expected(filler, 'a');
+            expected += std::string(tail) == "\r\nz" ? "\nz" : tail;
+            EXPECT_EQ(ReadAll(stream), expected) << filler << " " << std::string(tail).size();
+        }
+    }
+}
+
+TEST(TextFileStreamInput, TokensLongerThanABlockAreReadWhole) {
+    // A number that straddles the first block boundary, then a word and a number longer than
+    // a whole block.
+    std::string bytes(65530, ' ');
+    bytes += "123.4567890 ";
+    bytes += std::string(200000, 'w') + " ";
+    bytes += std::string(200000, '0') + "1.5";
+    TTempFile file(bytes);
+    TTextFileStream stream;
+    ASSERT_TRUE(stream.OpenForReading(file.Path()));
+    double value = 0.0;
+    EXPECT_TRUE(stream.ReadDouble(value));
+    EXPECT_EQ(value, 123.456789);
+    std::string word;
+    EXPECT_TRUE(stream.ReadWord(word));
+    EXPECT_EQ(word, std::string(200000, 'w'));
+    EXPECT_TRUE(stream.ReadDouble(value));
+    EXPECT_EQ(value, 1.5);
+    EXPECT_TRUE(stream.Eof());
+}
+
+TEST(TextFileStreamInput, StateFollowsTheStandardStreamRules) {
+    TTempFile file("a");
+    TTextFileStream stream;
+    ASSERT_TRUE(stream.OpenForReading(file.Path()));
+    EXPECT_EQ(stream.Peek(), 'a');
+    EXPECT_EQ(stream.Get(), 'a');
+    EXPECT_TRUE(stream.Good());
+    EXPECT_EQ(stream.Peek(), kEnd);
+    EXPECT_TRUE(stream.Eof());
+    EXPECT_FALSE(stream.Fail()) << "peeking at the end sets only the end-of-file state";
+    EXPECT_EQ(stream.Peek(), kEnd);
+    EXPECT_TRUE(stream.Fail()) << "any input on a stream that is not good fails";
+    stream.Clear();
+    EXPECT_TRUE(stream.Good());
+    EXPECT_EQ(stream.Get(), kEnd);
+    EXPECT_TRUE(stream.Eof() && stream.Fail());
+
+    TTextFileStream unopened;
+    EXPECT_FALSE(unopened.OpenForReading(file.Path() + ".missing"));
+    unopened.Clear();
+    EXPECT_EQ(unopened.Peek(), kEnd) << "a stream without a file reads the end";
+}
+
+TEST(TextFileStreamInput, SkipSpacesSkipsOnlyTheSpaceCharacter) {
+    TTempFile file("   \tx");
+    TTextFileStream stream;
+    ASSERT_TRUE(stream.OpenForReading(file.Path()));
+    stream.SkipSpaces();
+    EXPECT_EQ(stream.Peek(), '\t');
+}
+
+TEST(TextFileStreamInput, WordsAreSeparatedByAnyWhiteSpace) {
+    for (LineEnd style : {LineEnd::kLf, LineEnd::kCrLf}) {
+        TTempFile file(WithLineEnds("  P1\tP\xC9\x32\n\n  last\n", style));
+        TTextFileStream stream;
+        ASSERT_TRUE(stream.OpenForReading(file.Path()));
+        std::string word;
+        EXPECT_TRUE(stream.ReadWord(word));
+        EXPECT_EQ(word, "P1");
+        EXPECT_TRUE(stream.ReadWord(word));
+        EXPECT_EQ(word, "P\xC9\x32");
+        EXPECT_TRUE(stream.ReadWord(word));
+        EXPECT_EQ(word, "last") << "a word never ends in a carriage return (" << style << ")";
+        EXPECT_EQ(stream.Peek(), '\n');
+        stream.Get();
+        EXPECT_FALSE(stream.ReadWord(word));
+        EXPECT_TRUE(stream.Eof() && stream.Fail());
+    }
+}
+
+TEST(TextFileStreamInput, CStringTakesAtMostTheBufferLessOne) {
+    TTempFile file("abcdefgh ij");
+    TTextFileStream stream;
+    ASSERT_TRUE(stream.OpenForReading(file.Path()));
+    char buffer[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_TRUE(stream.ReadCString(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(stream.Peek(), 'd') << "the rest of the word stays in the stream";
+    char one[1] = {'x'};
+    EXPECT_FALSE(stream.ReadCString(one, 1));
+    EXPECT_EQ(one[0], '\0');
+}
+
+// Reals: the longest prefix of the number grammar is taken; it must be a whole number.
+TEST(TextFileStreamInput, RealExtraction) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+        int next; // the character left in front of the stream
+    };
+    const Case cases[] = {
+        {"  12.5 x", true, 12.5, ' '},
+        {"\t\n\r\n 3", true, 3.0, kEnd}, // all white space is skipped
+        {"+5;", true, 5.0, ';'},
+        {"-.5e1,", true, -5.0, ','},
+        {"5.x", true, 5.0, 'x'},
+        {"1e5x", true, 1e5, 'x'},
+        {"1.2.3", true, 1.2, '.'},
+        {"0x1A", true, 0.0, 'x'},
+        {"1E-2 ", true, 0.01, ' '},
+        {"1e-999 ", true, 0.0, ' '}, // too small: taken as read
+        {"abc", false, 0.0, 'a'},    // nothing taken
+        {"inf", false, 0.0, 'i'},
+        {"1e x", false, 0.0, ' '}, // "1e" taken and not a number
+        {"- 4", false, 0.0, ' '},
+        {".e1", false, 0.0, 'e'},
+        {"1e999 ", false, DBL_MAX, ' '},
+        {"-1e999 ", false, -DBL_MAX, ' '},
+    };
+    for (const Case& c : cases) {
+        TTempFile file(c.text);
+        TTextFileStream stream;
+        ASSERT_TRUE(stream.OpenForReading(file.Path()));
+        double value = -7.0;
+        EXPECT_EQ(stream.ReadDouble(value), c.ok) << c.text;
+        EXPECT_EQ(stream.Fail(), !c.ok) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        stream.Clear();
+        EXPECT_EQ(stream.Peek(), c.next) << c.text;
+    }
+}
+
+TEST(TextFileStreamInput, ExtractionMeetingTheEndSetsEndOfFile) {
+    TTempFile file("7");
+    TTextFileStream stream;
+    ASSERT_TRUE(stream.OpenForReading(file.Path()));
+    double value = 0.0;
+    EXPECT_TRUE(stream.ReadDouble(value));
+    EXPECT_EQ(value, 7.0);
+    EXPECT_TRUE(stream.Eof());
+    EXPECT_FALSE(stream.Fail());
+    EXPECT_FALSE(stream.ReadDouble(value)) << "no extraction on a stream that is not good";
+
+    TTempFile blank(" \n ");
+    TTextFileStream empty;
+    ASSERT_TRUE(empty.OpenForReading(blank.Path()));
+    EXPECT_FALSE(empty.ReadDouble(value));
+    EXPECT_TRUE(empty.Eof() && empty.Fail());
+}
+
+TEST(TextFileStreamInput, IntegerExtraction) {
+    TTempFile file("12.5 -7 +8 99999999999 -99999999999 - x -3 70000 -1");
+    TTextFileStream stream;
+    ASSERT_TRUE(stream.OpenForReading(file.Path()));
+    int i = 0;
+    EXPECT_TRUE(stream.ReadInt(i));
+    EXPECT_EQ(i, 12);
+    EXPECT_EQ(stream.Peek(), '.');
+    stream.Get();
+    stream.Get();
+    EXPECT_TRUE(stream.ReadInt(i));
+    EXPECT_EQ(i, -7);
+    EXPECT_TRUE(stream.ReadInt(i));
+    EXPECT_EQ(i, 8);
+    EXPECT_FALSE(stream.ReadInt(i));
+    EXPECT_EQ(i, INT_MAX) << "out of range: the nearest limit";
+    stream.Clear();
+    EXPECT_FALSE(stream.ReadInt(i));
+    EXPECT_EQ(i, INT_MIN);
+    stream.Clear();
+    EXPECT_FALSE(stream.ReadInt(i)) << "a sign alone";
+    EXPECT_EQ(i, 0);
+    stream.Clear();
+    EXPECT_FALSE(stream.ReadInt(i));
+    stream.Clear();
+    EXPECT_EQ(stream.Peek(), 'x') << "nothing taken";
+    stream.Clear();
+    stream.Get();
+    unsigned int u = 0;
+    EXPECT_TRUE(stream.ReadUnsignedInt(u));
+    EXPECT_EQ(u, UINT_MAX - 2) << "a negative unsigned wraps around, as in the C library";
+    short s = 0;
+    EXPECT_FALSE(stream.ReadShort(s));
+    EXPECT_EQ(s, SHRT_MAX);
+    stream.Clear();
+    unsigned short us = 0;
+    EXPECT_TRUE(stream.ReadUnsignedShort(us));
+    EXPECT_EQ(us, USHRT_MAX);
+}
+
+// The C library's printf is the reference for every number form.
+TEST(TextFileStreamOutput, NumbersMatchTheCLibrary) {
+    const double values[] = {0.0,  -0.0,           1.0,     -1.5, 0.125,         2.5,
+                             1e-7, 123456.7890123, -987.65, 1e21, 6.02214076e23, 1.0 / 3.0,
+                             0.05, 1e300,          -2.675};
+    struct Form {
+        std::ios_base::fmtflags notation;
+        const char* letter;
+    };
+    const Form forms[] = {{std::ios_base::fixed, "f"},
+                          {std::ios_base::scientific, "e"},
+                          {std::ios_base::fmtflags(0), "g"}};
+    TTempFile file;
+    std::string expected;
+    {
+        TTextFileStream stream;
+        ASSERT_TRUE(stream.OpenForWriting(file.Path()));
+        for (const Form& form : forms) {
+            stream.SetFlags(form.notation, std::ios_base::floatfield);
+            for (int precision : {0, 1, 4, 6, 12}) {
+                stream.SetPrecision(precision);
+                for (double v : values) {
+                    stream.SetWidth(14);
+                    stream.WriteDouble(v);
+                    stream.Put("|", 1);
+                    std::vector<char> reference(512);
+                    const std::string format = std::string("%14.*") + form.letter + "|";
+                    std::snprintf(reference.data(), reference.size(), format.c_str(), precision, v);
+                    expected += reference.data();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(file.Contents(), expected);
+}
+
+TEST(TextFileStreamOutput, WidthAppliesToOneItemAndAlignmentStays) {
+    TTempFile file;
+    {
+        TTextFileStream stream;
+        ASSERT_TRUE(stream.OpenForWriting(file.Path()));
+        stream.SetWidth(5);
+        stream.WriteText("ab");
+        stream.WriteText("cd"); // width back to 0
+        stream.SetFlags(std::ios_base::left, std::ios_base::adjustfield);
+        stream.SetWidth(4);
+        stream.WriteLong(-7);
+        stream.SetWidth(3);
+        stream.WriteChar('x');
+        stream.SetFlags(std::ios_base::internal, std::ios_base::adjustfield);
+        stream.SetWidth(5);
+        stream.WriteLong(-7);
+        stream.SetWidth(4);
+        stream.WriteText("in"); // internal pads a text on the left
+        stream.SetFlags(std::ios_base::right, std::ios_base::adjustfield);
+        stream.SetWidth(1);
+        stream.WriteText("longer"); // a longer text is written whole
+        stream.SetFlags(std::ios_base::showpos, std::ios_base::showpos);
+        stream.SetWidth(4);
+        stream.WriteLong(5);
+        stream.WriteText("\xC9\n");
+    }
+    EXPECT_EQ(file.Contents(), "   abcd-7  x  -   7  inlonger  +5\xC9\n");
+}
+
+TEST(TextFileStreamOutput, WritingWithoutAFileSetsTheBadState) {
+    TTextFileStream stream;
+    stream.WriteText("x");
+    EXPECT_TRUE(stream.Bad());
+}
+
+} // namespace
+} // namespace kelvo
