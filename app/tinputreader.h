@@ -1,0 +1,102 @@
+#ifndef KELVO_APP_TINPUTREADER_H
+#define KELVO_APP_TINPUTREADER_H
+
+#include <memory>
+#include <string>
+
+namespace kelvo {
+
+class TPointFile;
+class TPointFormatter;
+class TProject;
+
+// Reads the active file or the passive file of a project into its point files, and the
+// active file's header into the project; every message goes to the project's error text,
+// one line each.
+//
+// Active file, line by line ("blanks" are spaces only):
+//   optional comment lines (first character after blanks "%"), not counted;
+//   line 1, the title: the rest of the line after blanks, at most 256 characters (the rest of
+//     a longer line is dropped); empty: "No Title"; at the end of the file: "end of file";
+//   line 2, the tolerance in metres, read as a number (white space, line ends included, is
+//     skipped before it); anything but blanks after it on its line fixes the scale factor;
+//   optional comment lines, not counted;
+//   keyword lines from line 3 on: lines whose first character after blanks is "*";
+//   the point section.
+// Passive file: keyword lines from line 1 on, then the point section.
+//
+// Keywords (an exact, upper-case first word):
+//   "*OLOC" frame code 9, coordinate kind 0 (x, y, z in a local frame; the default);
+//   "*DUV" frame code 7, "*SPHE" frame code 8, "*RS2K" frame code 5, each with coordinate
+//     kind 2 (x, y, h in a projection frame);
+//   "*PREC n" (active file only): the precision of the active and passive point files, n for
+//     n = 0 to 4, 6 and 7, otherwise 5. The integer is read from the keyword's own line only;
+//     without one the precision is 5 (the value of "any other n"), and text that is no
+//     integer is left on the line, where the check of the rest of the line reports it.
+// A frame keyword of the active file sets the active, passive and transform point files and
+// the active input stream; one of the passive file sets the passive point file, the
+// transform list and the passive input stream. The point files keep the code unresolved, so
+// a later keyword overrides an earlier one. A keyword line that holds more than its keyword
+// (and the integer of "*PREC") gets a warning; a word that is no keyword replaces the whole
+// error text gathered so far by its own message.
+//
+// Point section, one line each, numbered on from the header (blank and comment lines count):
+//   blank lines are skipped;
+//   comment lines ("%" or "#" first after blanks): their words, each followed by one blank,
+//     are gathered as the description of the next record; the words are taken from the
+//     comment's own line only;
+//   records: an optional state mark "!" (state 1) or "?" (state 2), then the record that the
+//     input stream's point reader reads (name, coordinates, "$" tag block, "%"/"#" remark).
+//     The point is offered to the point file's list, which silently refuses a name it holds
+//     already; the point file's name width grows to the longest name read. The reader's
+//     message and "Too much information to read" (for anything left on the line) follow.
+// Before the first line of a point section, the frame of the point file's frame code is
+// resolved and set on the input stream; the point file's own settings stay unresolved.
+//
+// Messages, each with a line feed: "Line Number 2 :  Error: Cannot read tolerance. ",
+// "Line Number n : Warning : Too many characters on a line", "line number n : Unknown
+// Keyword", "line number n : " and the point reader's message, "line number n : Too much
+// information to read", and the input stream's opening message.
+//
+// A carriage return directly before a line feed belongs to the line end (the input stream
+// reads it so). The end of the file counts as a line end wherever a line end is looked for.
+// The rest of a line is always dropped up to its line end, however long the line.
+//
+// The reader is made for one reading step and opens its input stream when it reads.
+class TInputReader {
+public:
+    explicit TInputReader(TProject& project);
+    TInputReader(const TInputReader&) = delete;
+    TInputReader& operator=(const TInputReader&) = delete;
+    virtual ~TInputReader();
+
+    // Reads the active file (its header, keywords and point section). Stops after an opening
+    // message or a tolerance that cannot be read.
+    virtual void ReadActiveFile();
+    // Reads the passive file (keywords and point section). Stops after an opening message.
+    virtual void ReadPassiveFile();
+
+private:
+    // Reads the keyword lines from line n on; returns the number of the line after them.
+    int ReadKeywords(TPointFormatter& stream, bool activeFile, int line);
+    // Handles one keyword of line n (its word already read); returns n + 1.
+    int HandleKeyword(TPointFormatter& stream, const std::string& keyword, bool activeFile,
+                      int line);
+    // Warns when more than blanks follow on line n.
+    void CheckRestOfLine(TPointFormatter& stream, int line);
+    // Sets the frame code and coordinate kind of the point file's settings.
+    static void SetFrame(TPointFile& file, int frameCode, int coordinateKind);
+    // Reads the point section from line n into the point file; returns the number of the
+    // line after the last one.
+    int ReadPointSection(TPointFormatter& stream, TPointFile& file, int line);
+    void AppendError(const std::string& message);
+
+    std::unique_ptr<TPointFormatter> fActiveStream;
+    std::unique_ptr<TPointFormatter> fPassiveStream;
+    bool fFrameSet = false;
+    TProject& fProject;
+};
+
+} // namespace kelvo
+
+#endif

@@ -1,0 +1,175 @@
+#include "tproject.h"
+
+#include <memory>
+#include <set>
+
+#include "numeric/tpositionvector.h"
+#include "projectframework/streamformatters/tpointformatter.h"
+#include "registry/trefsystemfactory.h"
+#include "tinputreader.h"
+#include "toutputfile.h"
+
+namespace kelvo {
+
+namespace {
+
+const char* const kIncorrectValueReason =
+    " (position too far from the site for the projection frame)";
+
+// Puts the active point file's location back when leaving the scope.
+class TLocationRestorer {
+public:
+    explicit TLocationRestorer(TPointFile& file) : fFile(file), fLocation(file.GetLocation()) {}
+    TLocationRestorer(const TLocationRestorer&) = delete;
+    TLocationRestorer& operator=(const TLocationRestorer&) = delete;
+    ~TLocationRestorer() { fFile.SetLocation(fLocation); }
+
+private:
+    TPointFile& fFile;
+    TFileLocation fLocation;
+};
+
+} // namespace
+
+TProject::TProject() {
+    fActivePointFile.SetPrecision(5);
+    fPassivePointFile.SetPrecision(5);
+}
+
+TProject::~TProject() = default;
+
+int TProject::ReadInputs(const TFileLocation& activeFile, const TFileLocation& passiveFile) {
+    fActivePointFile.SetLocation(activeFile);
+    fPassivePointFile.SetLocation(passiveFile);
+
+    if (!fActivePointFile.GetLocation().IsUsable() ||
+        !fActivePointFile.GetSettings().IsComplete()) {
+        fErrorText = "Parameters of the active file are not defined. \n" + fErrorText;
+        return 4;
+    }
+    TInputReader(*this).ReadActiveFile();
+    if (!fErrorText.empty()) {
+        fErrorText = "Error reading the active file: \n" + fErrorText;
+        return 3;
+    }
+
+    if (!fPassivePointFile.GetLocation().IsUsable() ||
+        !fPassivePointFile.GetSettings().IsComplete()) {
+        fErrorText = "Parameters of the passive file are not defined. \n" + fErrorText;
+        return 2;
+    }
+    TInputReader(*this).ReadPassiveFile();
+    if (!fErrorText.empty()) {
+        fErrorText = "Error Reading the passive file: \n" + fErrorText;
+        return 1;
+    }
+    return 0;
+}
+
+void TProject::Compute() {
+    int transformCount = fTransformList.GetPointCount();
+    try {
+        fComputation.Compute(fActivePointFile.GetPointList(), fPassivePointFile.GetPointList(),
+                             fTransformList.GetPointList(), transformCount, fTolerance, fScaleFixed,
+                             fActivePointFile.GetPrecision(),
+                             TRefSystemFactory::Instance().FrameById(0), fErrorText);
+    } catch (const char* text) {
+        fErrorText += IncorrectValueMessages(text);
+    }
+    while (fTransformList.GetPointCount() < transformCount) {
+        fTransformList.IncrementPointCount();
+    }
+}
+
+std::string TProject::IncorrectValueMessages(const char* text) const {
+    const std::string what = text != nullptr ? text : "incorrect value";
+    TVReferenceFrame* const cartesianFrame = TRefSystemFactory::Instance().FrameById(0);
+    std::string messages;
+    std::set<std::string> named;
+    for (const TPointFile* file : {&fActivePointFile, &fPassivePointFile}) {
+        for (const TSpatialPoint& point : file->GetPointList()) {
+            if (point.GetState() != 0 || named.count(point.GetNameText()) != 0) {
+                continue;
+            }
+            try {
+                TPositionVector position(0);
+                TEstimationModel::CartesianPosition(point, cartesianFrame, position);
+            } catch (const char*) {
+                named.insert(point.GetNameText());
+                messages +=
+                    "Point " + point.GetNameText() + ": " + what + kIncorrectValueReason + "\n";
+            }
+        }
+    }
+    return messages.empty() ? "Error : " + what + kIncorrectValueReason + "\n" : messages;
+}
+
+bool TProject::WriteResults() {
+    fOutputErrorText.clear();
+    if (fErrorText.empty()) {
+        try {
+            return WriteFiles({{TResultFile::kResultsListing, fListingFile},
+                               {TResultFile::kPunchFile, fPunchFile},
+                               {TResultFile::kCoordinatesFile, fCoordinatesFile}});
+        } catch (const char* text) {
+            fErrorText += IncorrectValueMessages(text);
+        }
+    }
+    return WriteFiles({{TResultFile::kErrorReport, fListingFile}});
+}
+
+bool TProject::WriteFiles(const std::vector<std::pair<TResultFile, TFileLocation>>& files) {
+    const TLocationRestorer restorer(fActivePointFile);
+    std::vector<std::unique_ptr<TOutputFile>> outputs;
+    const auto fail = [this](const std::string& name, const std::string& reason) {
+        fOutputErrorText +=
+            "Error : cannot write the output file \"" + name + "\": " + reason + "\n";
+        return false;
+    };
+
+    for (const auto& [file, location] : files) {
+        outputs.push_back(std::make_unique<TOutputFile>(location.GetFullName()));
+        TOutputFile& output = *outputs.back();
+        std::string reason;
+        if (!output.Create(reason)) {
+            return fail(output.GetFinalName(), reason);
+        }
+        TFileLocation temporary;
+        temporary.SetName(output.GetTemporaryName());
+        fActivePointFile.SetLocation(temporary);
+        if (!WriteResultFile(file, reason)) {
+            return fail(output.GetFinalName(), reason);
+        }
+    }
+    for (const std::unique_ptr<TOutputFile>& output : outputs) {
+        std::string reason;
+        if (!output->Commit(reason)) {
+            return fail(output->GetFinalName(), reason);
+        }
+    }
+    return true;
+}
+
+bool TProject::WriteResultFile(TResultFile file, std::string& reason) {
+    if (file != TResultFile::kErrorReport) {
+        reason = "no writer for this result file";
+        return false;
+    }
+    TPointFormatter stream(0, fActivePointFile);
+    if (!stream.GetMessage().empty()) {
+        reason = stream.GetMessage();
+        return false;
+    }
+    stream.EndLine();
+    stream.WriteString("Kelvo terminated under the following error conditions: ");
+    stream.EndLine();
+    stream.WriteString(fErrorText);
+    stream.EndLine();
+    if (stream.Failed()) {
+        reason = "the file could not be written";
+        return false;
+    }
+    return true;
+}
+
+} // namespace kelvo

@@ -1,0 +1,144 @@
+#ifndef KELVO_APP_TPROJECT_H
+#define KELVO_APP_TPROJECT_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "projectframework/streamformatters/tfilelocation.h"
+#include "tcomputation.h"
+#include "tpointfile.h"
+
+namespace kelvo {
+
+// Everything of one run: the three point files (active, passive and the transform list of
+// passive points without an active partner), the header values of the active file (title,
+// tolerance, scaleFixed), the error text, the project file and the three output files.
+//
+// The error text gathers every message of reading and computing, one line each ending with a
+// line feed; any message stops the run before the computation. The title is the one title
+// of the run (a process runs one project).
+//
+// Writing the results (WriteResults) is done file by file through WriteResultFile; every
+// file is written under a temporary name beside its final name, and the files are renamed
+// into place only after all of them were written completely (see WriteResults).
+class TProject {
+public:
+    // The result files a writer may be asked for.
+    enum class TResultFile {
+        kErrorReport,     // the results listing holding the error report
+        kResultsListing,  // the results listing (KLV)
+        kPunchFile,       // the punch file (PUN)
+        kCoordinatesFile, // the coordinates file (COO)
+    };
+
+    // The tolerance before the active file sets one; the listing writes it as "UNDEFINED".
+    static constexpr double kUndefinedTolerance = -9999.0;
+
+    // The active and passive point files get the precision 5.
+    TProject();
+    TProject(const TProject&) = delete;
+    TProject& operator=(const TProject&) = delete;
+    virtual ~TProject();
+
+    const std::string& GetErrorText() const { return fErrorText; }
+    void SetErrorText(const std::string& text) { fErrorText = text; }
+
+    void SetProjectFile(const TFileLocation& location) { fProjectFile = location; }
+    TFileLocation GetProjectFile() const { return fProjectFile; }
+    void SetListingFile(const TFileLocation& location) { fListingFile = location; }
+    const TFileLocation& GetListingFile() const { return fListingFile; }
+    void SetPunchFile(const TFileLocation& location) { fPunchFile = location; }
+    const TFileLocation& GetPunchFile() const { return fPunchFile; }
+    void SetCoordinatesFile(const TFileLocation& location) { fCoordinatesFile = location; }
+    const TFileLocation& GetCoordinatesFile() const { return fCoordinatesFile; }
+
+    TPointFile& GetActivePointFile() { return fActivePointFile; }
+    const TPointFile& GetActivePointFile() const { return fActivePointFile; }
+    TPointFile& GetPassivePointFile() { return fPassivePointFile; }
+    const TPointFile& GetPassivePointFile() const { return fPassivePointFile; }
+    TPointFile& GetTransformList() { return fTransformList; }
+    const TPointFile& GetTransformList() const { return fTransformList; }
+
+    const std::string& GetTitle() const { return fTitle; }
+    void SetTitle(const std::string& title) { fTitle = title; }
+    // The rejection tolerance in metres.
+    double GetTolerance() const { return fTolerance; }
+    void SetTolerance(double tolerance) { fTolerance = tolerance; }
+    // 1: the scale factor is fixed at 1; 0: it is estimated.
+    int GetScaleFixed() const { return fScaleFixed; }
+    void SetScaleFixed(int scaleFixed) { fScaleFixed = scaleFixed; }
+
+    // Gives the locations to the active and passive point files and reads both files. Each
+    // failure puts its heading in front of the error text gathered so far:
+    //   4 "Parameters of the active file are not defined. " (location not usable or format
+    //     settings incomplete);
+    //   3 "Error reading the active file: " (any message while reading it);
+    //   2 "Parameters of the passive file are not defined. ";
+    //   1 "Error Reading the passive file: ";
+    //   0 both files read without any message.
+    int ReadInputs(const TFileLocation& activeFile, const TFileLocation& passiveFile);
+
+    // Pairs the points, estimates the transformation and rejects outliers. Its messages go
+    // to the error text. A point whose position cannot be carried into the computation's
+    // frame (an "incorrect value" angle) ends the computation with a message naming it.
+    void Compute();
+
+    // The computation with its results (pairs, model, solution) for the result writers.
+    TComputation& GetComputation() { return fComputation; }
+    const TComputation& GetComputation() const { return fComputation; }
+
+    // Writes the results: the results listing, the punch file and the coordinates file; or,
+    // when the error text is not empty, the results listing holding the error report alone.
+    // Each file is written under a temporary name beside its final name (the active point
+    // file's name is that temporary name while its writer runs, and is restored afterwards);
+    // only when every file was written completely are they renamed into place. So a failure
+    // leaves every older result file as it was, and no temporary file remains.
+    //
+    // False when a file could not be created, written or renamed: GetOutputErrorText then
+    // tells which file and why. A point that cannot be converted while the results are
+    // written ("incorrect value") discards the results written so far, adds a message to the
+    // error text and writes the error report instead.
+    bool WriteResults();
+    // "Error : cannot write the output file \"<name>\": <reason>" and a line feed for the file
+    // that failed; empty when none did.
+    const std::string& GetOutputErrorText() const { return fOutputErrorText; }
+
+protected:
+    // The seam of the result writers. Writes one result file, whole, through an output stream
+    // (a TPointFormatter in mode 0) opened on the active point file's description, whose file
+    // name WriteResults has set to the file to write. Returns true when the file was written
+    // completely: the stream was opened (no opening message) and is not Failed() after its
+    // last line end (EndLine hands the output to the file system, so write errors show
+    // there). Otherwise returns false and puts the reason in `reason`, for instance the
+    // stream's opening message. The writer must not rename, remove or keep the file.
+    virtual bool WriteResultFile(TResultFile file, std::string& reason);
+
+private:
+    // Writes the files under temporary names and renames them into place when all were
+    // written; false (and the output error text) on failure.
+    bool WriteFiles(const std::vector<std::pair<TResultFile, TFileLocation>>& files);
+
+    // The messages for an "incorrect value" thrown while converting points: one line per
+    // point of the active and passive files that cannot be carried into the computation's
+    // frame, or one general line when none of them is the cause.
+    std::string IncorrectValueMessages(const char* text) const;
+
+    TPointFile fActivePointFile;
+    TPointFile fPassivePointFile;
+    TPointFile fTransformList;
+    std::string fErrorText;
+    std::string fOutputErrorText;
+    int fScaleFixed = 0;
+    double fTolerance = kUndefinedTolerance;
+    std::string fTitle;
+    TFileLocation fProjectFile;
+    TFileLocation fListingFile;
+    TFileLocation fPunchFile;
+    TFileLocation fCoordinatesFile;
+    TComputation fComputation;
+};
+
+} // namespace kelvo
+
+#endif
