@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Sets up and builds Kelvo (see scripts/setup.sh).
+# Sets up and builds Kelvo (see scripts/setup.sh), then runs it on the "*OLOC" example
+# project, examples/oloc/, from the repository root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-echo "Kelvo's geodesy library is built in build/; the program arrives with the program issue."
+status=0
+build/kelvo examples/oloc/project.nam || status=$?
+echo "Exit code $status. Results beside the active file examples/oloc/site.ACT:"
+echo "  examples/oloc/site.KLV (results listing), examples/oloc/site.PUN (punch file),"
+echo "  examples/oloc/site.COO (coordinates file)."
+exit "$status"
