@@ -5,6 +5,13 @@
 #   scripts/bench.sh [NAME ...]   run only the named benchmarks (bench/NAME.cpp)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The whole-run benchmark's baseline is PROJ's cct, from Debian's proj-bin.
+if ! command -v cct >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
+  echo "bench.sh: installing proj-bin"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends proj-bin >/dev/null
+fi
 scripts/setup.sh --bench --build-dir=build-bench >/dev/null
 names=("$@")
 if ((${#names[@]} == 0)); then
