@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "estimationfixture.h"
@@ -21,6 +24,7 @@
 #include "tcoordinateswriter.h"
 #include "tlistingwriter.h"
 #include "tpointfile.h"
+#include "tproject.h"
 #include "tpunchwriter.h"
 #include "tresultslisting.h"
 #include "ttempdirectory.h"
@@ -63,7 +67,8 @@ std::string ReadData(const std::string& name) {
 //   A2 (1200, 2100, 160)      (200.003, 100, 60)      (3, 0, 0)       DD 3
 //   A3 (1050, 2050, 155)      (50, 49.996, 55)        (0, -4, 0)      DD 4
 //   A4 (1300.5, 2300, 170)    (300, 300, 70)          (-500, 0, 0)    rejected
-// M1 is active only (no partner); P1 and PASSIVE-POINT-17 are carried over.
+// M1 is active only (no partner); P1 and PASSIVE-POINT-17 are carried over. The passive A2
+// carries tag number 7 and value 12.5, P1 tag number 12 and value 3.25; the others none (-1).
 // EMQ over A1 to A3 = sqrt((0 + 9 + 16) / 3) = 2.88675 mm.
 class TResultWritersTest : public ::testing::Test {
 protected:
@@ -79,6 +84,14 @@ protected:
                int rejected = 3) {
         Add(fActive, active);
         Add(fPassive, passive);
+        for (const auto& [position, number, value] : fPassiveTags) {
+            fPassive.GetPointList().Modify(position, [&](TSpatialPoint& point) {
+                TSpatialPointName name = point.GetName();
+                name.SetTagNumber(number);
+                point.SetName(name);
+                point.SetTagValue(value);
+            });
+        }
         int count = 0;
         fComputation.PairPoints(fActive.GetPointList(), fPassive.GetPointList(),
                                 fTransform.GetPointList(), count);
@@ -94,7 +107,9 @@ protected:
             model.GetObservations()[static_cast<std::size_t>(rejected)].SetActive(0);
         }
     }
+    // The passive points A2 and P1 carry tag blocks.
     void BuildStandard() {
+        fPassiveTags = {{1, 7, 12.5}, {4, 12, 3.25}};
         Build({{"A1", {1100, 2200, 150}},
                {"A2", {1200, 2100, 160}},
                {"A3", {1050, 2050, 155}},
@@ -146,6 +161,8 @@ protected:
         return TTempDirectory::Read(path);
     }
 
+    // Tag number and value given to the passive point at each position.
+    std::vector<std::tuple<std::size_t, int, double>> fPassiveTags;
     TStandInFrame fFrame{"stand-in"};
     TPointFile fActive;
     TPointFile fPassive;
@@ -289,6 +306,63 @@ TEST_F(TResultWritersTest, ErrorReportHoldsTheBannerAndTheErrorText) {
                                "Error : first\nError : second\n\n";
     ASSERT_GE(report.size(), ending.size());
     EXPECT_EQ(report.substr(report.size() - ending.size()), ending);
+}
+
+// A frame whose conversions fail as a projection does for a point far from the site.
+class TThrowingFrame : public TStandInFrame {
+public:
+    TThrowingFrame() : TStandInFrame("far") {}
+    bool ConvertPosition(TSpatialPosition&, TVReferenceFrame*) override { throw "incorrect value"; }
+};
+
+// A passive point that cannot be carried into "ZCS" while the results are written: the
+// listing holds the error report, the older punch and coordinates files stay, and no
+// half-written or temporary file remains.
+TEST(TResultWritersProjectTest, IncorrectValueWhileWritingLeavesOnlyTheErrorReport) {
+    TTempDirectory directory;
+    TProject project;
+    TStandInFrame frame("stand-in");
+    TThrowingFrame far;
+    testing::AddPoints(project.GetActivePointFile().GetPointList(),
+                       {{"A1", {1, 0, 0}}, {"A2", {0, 1, 0}}, {"A3", {0, 0, 1}}}, &frame);
+    testing::AddPoints(project.GetPassivePointFile().GetPointList(),
+                       {{"A1", {1, 0, 0}}, {"A2", {0, 1, 0}}, {"A3", {0, 0, 1}}}, &frame);
+    testing::AddPoints(project.GetPassivePointFile().GetPointList(), {{"FAR", {1, 2, 3}}}, &far, 2);
+    for (int i = 0; i < 3; ++i) {
+        project.GetActivePointFile().IncrementPointCount();
+    }
+    for (int i = 0; i < 4; ++i) {
+        project.GetPassivePointFile().IncrementPointCount();
+    }
+    int count = 0;
+    TComputation& computation = project.GetComputation();
+    computation.PairPoints(project.GetActivePointFile().GetPointList(),
+                           project.GetPassivePointFile().GetPointList(),
+                           project.GetTransformList().GetPointList(), count);
+    std::string errors;
+    ASSERT_TRUE(computation.GetModel().Build(computation.GetPairList(), 0, nullptr, errors));
+    computation.GetModel().GetScale().SetCurrent(TScalar(1.0));
+
+    TFileLocation listing, punch, coordinates;
+    listing.SetName(directory.Write("site.KLV", "old\n"));
+    punch.SetName(directory.Write("site.PUN", "old\n"));
+    coordinates.SetName(directory.Write("site.COO", "old\n"));
+    project.SetListingFile(listing);
+    project.SetPunchFile(punch);
+    project.SetCoordinatesFile(coordinates);
+
+    EXPECT_TRUE(project.WriteResults()) << project.GetOutputErrorText();
+    const std::string report = TTempDirectory::Read(listing.GetFullName());
+    EXPECT_NE(report.find("Kelvo terminated under the following error conditions: \nPoint FAR: "
+                          "incorrect value"),
+              std::string::npos);
+    EXPECT_EQ(report.find("COORDONN"), std::string::npos);
+    EXPECT_EQ(TTempDirectory::Read(punch.GetFullName()), "old\n");
+    EXPECT_EQ(TTempDirectory::Read(coordinates.GetFullName()), "old\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path()),
+                            std::filesystem::directory_iterator()),
+              3);
+    TRefSystemFactory::DestroyInstance();
 }
 
 } // namespace
