@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -112,6 +113,9 @@ int TApplication::Run() {
 }
 
 int TApplication::RunProject(const TFileLocation& projectFile) {
+    if (!fProject) {
+        fProject = std::make_unique<TProject>();
+    }
     TProject& project = *fProject;
     project.SetProjectFile(projectFile);
 

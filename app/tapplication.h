@@ -59,7 +59,8 @@ public:
     // Reads the project file, checks that the active and passive files exist, derives the
     // output names and reads the inputs (TProject::ReadInputs, whose result it returns).
     // Returns 1 with "Invalid Project File" or "Invalid Active or Passive File specified in
-    // Project File" added to the error text when a file is missing.
+    // Project File" added to the error text when a file is missing. Creates the project when
+    // Run has not.
     int RunProject(const TFileLocation& projectFile);
 
     // The project of the run; null before Run.

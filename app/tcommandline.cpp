@@ -48,19 +48,12 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments) {
 std::string TCommandLine::Usage() {
     return "Usage: kelvo [PROJECT_FILE]\n"
            "       kelvo --help | --version\n"
-           "\n"
-           "Estimates the 3D similarity (Helmert) transformation between an old and a new\n"
-           "coordinate system from common points, rejects outliers and carries the other\n"
-           "points into the new system.\n"
-           "\n"
-           "Reads PROJECT_FILE (by default the file named c:\\temp\\file.nam in the current\n"
-           "directory), whose four lines name the active file (points in the new system) and\n"
-           "the passive file (points in the old system): each as its name without extension,\n"
-           "then its extension. Writes the results listing (.KLV), the punch file (.PUN) and\n"
-           "the coordinates file (.COO) beside the active file.\n"
-           "\n"
-           "Exit codes: 0 inputs read (results or the computation's error report are in the\n"
-           ".KLV file), 1 to 4 missing or faulty inputs, 5 an output file not written,\n"
+           "Estimates the 3D similarity transformation between two coordinate systems from\n"
+           "common points. PROJECT_FILE (default: the file c:\\temp\\file.nam in the current\n"
+           "directory) names the active file (points in the new system) and the passive file\n"
+           "(points in the old system). Writes the results listing (.KLV), the punch file\n"
+           "(.PUN) and the coordinates file (.COO) beside the active file.\n"
+           "Exit codes: 0 done, 1-4 missing or faulty inputs, 5 a result file not written,\n"
            "64 wrong command line. See README.md for the file formats.\n";
 }
 

@@ -13,7 +13,8 @@ namespace kelvo {
 
 // Everything of one run: the three point files (active, passive and the transform list of
 // passive points without an active partner), the header values of the active file (title,
-// tolerance, scaleFixed), the error text, the project file and the three output files.
+// tolerance, scaleFixed), the computation (pairs, estimation model, solution), the error
+// text, the project file and the three output files.
 //
 // The error text gathers every message of reading and computing, one line each ending with a
 // line feed; any message stops the run before the computation. The title is the one title
@@ -112,6 +113,15 @@ protected:
     // last line end (EndLine hands the output to the file system, so write errors show
     // there). Otherwise returns false and puts the reason in `reason`, for instance the
     // stream's opening message. The writer must not rename, remove or keep the file.
+    //
+    // A writer reads what it needs from the project: GetTitle, GetTolerance, the three point
+    // files, GetErrorText (error report) and GetComputation (pairs, model, BuildTransformation).
+    // It may throw the "incorrect value" of the frame conversions; WriteResults handles it.
+    //
+    // The error report written here is its final part only: the line "Kelvo terminated under
+    // the following error conditions: " between two line ends, the error text and one more
+    // line end. The results listing, punch file and coordinates file have no writer yet:
+    // asking for one fails with the reason "no writer for this result file".
     virtual bool WriteResultFile(TResultFile file, std::string& reason);
 
 private:
