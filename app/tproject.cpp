@@ -6,8 +6,11 @@
 #include "numeric/tpositionvector.h"
 #include "projectframework/streamformatters/tpointformatter.h"
 #include "registry/trefsystemfactory.h"
+#include "tcoordinateswriter.h"
 #include "tinputreader.h"
 #include "toutputfile.h"
+#include "tpunchwriter.h"
+#include "tresultslisting.h"
 
 namespace kelvo {
 
@@ -151,25 +154,23 @@ bool TProject::WriteFiles(const std::vector<std::pair<TResultFile, TFileLocation
 }
 
 bool TProject::WriteResultFile(TResultFile file, std::string& reason) {
-    if (file != TResultFile::kErrorReport) {
-        reason = "no writer for this result file";
-        return false;
+    const TEstimationModel& model = fComputation.GetModel();
+    switch (file) {
+    case TResultFile::kErrorReport:
+        return TResultsListing().WriteErrorReport(fTitle, fTolerance, fActivePointFile, fErrorText,
+                                                  reason);
+    case TResultFile::kResultsListing:
+        return TResultsListing().WriteResults(fTitle, fTolerance, fActivePointFile,
+                                              fPassivePointFile, model, fTransformList, reason);
+    case TResultFile::kPunchFile:
+        return TPunchWriter().Write(fTitle, fTolerance, fActivePointFile, fPassivePointFile, model,
+                                    fTransformList, reason);
+    case TResultFile::kCoordinatesFile:
+        return TCoordinatesWriter().Write(fTitle, fTolerance, fActivePointFile, fPassivePointFile,
+                                          model, fTransformList, reason);
     }
-    TPointFormatter stream(0, fActivePointFile);
-    if (!stream.GetMessage().empty()) {
-        reason = stream.GetMessage();
-        return false;
-    }
-    stream.EndLine();
-    stream.WriteString("Kelvo terminated under the following error conditions: ");
-    stream.EndLine();
-    stream.WriteString(fErrorText);
-    stream.EndLine();
-    if (stream.Failed()) {
-        reason = "the file could not be written";
-        return false;
-    }
-    return true;
+    reason = "no writer for this result file";
+    return false;
 }
 
 } // namespace kelvo

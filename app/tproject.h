@@ -118,10 +118,8 @@ protected:
     // files, GetErrorText (error report) and GetComputation (pairs, model, BuildTransformation).
     // It may throw the "incorrect value" of the frame conversions; WriteResults handles it.
     //
-    // The error report written here is its final part only: the line "Kelvo terminated under
-    // the following error conditions: " between two line ends, the error text and one more
-    // line end. The results listing, punch file and coordinates file have no writer yet:
-    // asking for one fails with the reason "no writer for this result file".
+    // The error report and the results listing are written by TResultsListing, the punch
+    // file by TPunchWriter and the coordinates file by TCoordinatesWriter.
     virtual bool WriteResultFile(TResultFile file, std::string& reason);
 
 private:
