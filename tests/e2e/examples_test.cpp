@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../app/closedform.h"
+#include "examplefiles.h"
+#include "frames/tareferenceframe.h"
+#include "numeric/tpositionvector.h"
+#include "points/tspatialposition.h"
+#include "registry/trefsystemfactory.h"
+
+namespace kelvo {
+namespace {
+
+using testing::TExampleCopy;
+using testing::TInputFile;
+using testing::TInputRecord;
+
+const std::string kStart = "Kelvo is starting.....\n";
+const std::string kEnd = "Kelvo Completed.....\n";
+const double kPi = 3.14159265358979323846;
+
+// The example projects and the common point whose old coordinates carry the planted error
+// (tools/make_examples.py).
+struct TExample {
+    const char* name;
+    const char* plantedError;
+};
+const TExample kExamples[] = {
+    {"oloc", "PF106"}, {"duv", "T112"}, {"sphe", "R103"}, {"rs2k", "A118"}};
+
+std::string ExampleFile(const std::string& example, const std::string& file) {
+    return std::string(KELVO_SOURCE_DIR) + "/examples/" + example + "/" + file;
+}
+
+// The number written after the first occurrence of the label; NaN when the label is missing.
+double NumberAfter(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find(label);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no '" << label << "' in the listing";
+        return std::nan("");
+    }
+    return std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+// The names listed under the listing's heading of rejected points, up to the next empty line.
+std::set<std::string> RejectedNames(const std::string& listing) {
+    std::set<std::string> names;
+    const std::vector<std::string> lines = testing::Lines(listing);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("POINTS ACTIFS HORS TOL") == std::string::npos ||
+            lines[i].back() != ':') {
+            continue;
+        }
+        for (++i; i < lines.size() && !testing::TrimLeft(lines[i]).empty(); ++i) {
+            std::string name = testing::TrimLeft(lines[i]);
+            names.insert(name.substr(0, name.find(' ')));
+        }
+    }
+    return names;
+}
+
+// The frame that a frame keyword names, and the registry's Cartesian frame "ZCS".
+TAReferenceFrame* RegisteredFrame(const std::string& name) {
+    for (int id = 0; id < 16; ++id) {
+        TAReferenceFrame* frame = TRefSystemFactory::Instance().FrameById(id);
+        if (frame->GetName() == name) {
+            return frame;
+        }
+    }
+    ADD_FAILURE() << "no frame " << name;
+    return nullptr;
+}
+
+// Cartesian coordinates for the estimation: x, y, z as read for "*OLOC"; for the projection
+// keywords x, y, h carried by the library's frame into "ZCS" (the conversion is the library's;
+// what is checked here is the estimation on top of it).
+testing::TVec3 Cartesian(const std::string& keyword, const TInputRecord& record) {
+    static const std::map<std::string, std::string> kFrames = {{"*DUV", "ZELM XYHg1985Machine"},
+                                                               {"*SPHE", "ZELM XYHs"},
+                                                               {"*RS2K", "ZELM XYHg2000Machine"}};
+    if (keyword == "*OLOC") {
+        return {record.c[0], record.c[1], record.c[2]};
+    }
+    TSpatialPosition position(RegisteredFrame(kFrames.at(keyword)), record.c[0], record.c[1],
+                              record.c[2], 2);
+    EXPECT_TRUE(position.ConvertTo(RegisteredFrame("ZCS"))) << record.name;
+    TPositionVector v(0);
+    position.ToVector(v, 0);
+    return {v.GetComponent(0), v.GetComponent(1), v.GetComponent(2)};
+}
+
+#ifdef KELVO_PROGRAM
+
+// Every example, run by the built program as a user runs it, gives the checked-in result
+// files byte for byte, the date line excepted.
+TEST(ExampleProjects, GiveTheExpectedResultFiles) {
+    for (const TExample& example : kExamples) {
+        SCOPED_TRACE(example.name);
+        const TExampleCopy copy(example.name);
+        const testing::TProgramRun run = testing::RunProgram(
+            copy.Root(), std::string("examples/") + example.name + "/project.nam");
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.out, kStart + kEnd);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(copy.Entries(), (std::vector<std::string>{"project.nam", "site.ACT", "site.COO",
+                                                            "site.KLV", "site.PAS", "site.PUN"}));
+        for (const char* extension : {"KLV", "PUN", "COO"}) {
+            SCOPED_TRACE(extension);
+            const std::string produced =
+                TTempDirectory::Read(copy.File(std::string("site.") + extension));
+            const std::string expected = TTempDirectory::Read(
+                ExampleFile(example.name, std::string("expected/site.") + extension));
+            ASSERT_NE(expected, "<missing>");
+            EXPECT_EQ(testing::WithoutDate(produced), testing::WithoutDate(expected));
+            // The date line: the 24-character time of the run, and only in the banners.
+            int dateLines = 0;
+            for (const std::string& line : testing::Lines(produced)) {
+                if (line.rfind("  Fait: ", 0) == 0) {
+                    ++dateLines;
+                    EXPECT_EQ(line.size(), 8u + 2u + 24u) << line;
+                }
+            }
+            EXPECT_EQ(dateLines, std::string(extension) == "COO" ? 0 : 1);
+        }
+    }
+}
+
+#endif
+
+// The expected listings are trusted because they agree with a closed-form least-squares
+// similarity computed here from the inputs without the point of the planted error, which
+// must be the one and only rejected point. The listing's values are within the convergence
+// threshold t = 10^-(p+1) of the fit (radians for the angles, the bare number for the scale
+// and the rotation elements) plus half a unit of the last printed decimal; the translation
+// T = X - m R x (centroids) inherits the angle and scale errors magnified by |x|, so its
+// tolerance is t (1 + 4 |x|).
+TEST(ExampleProjects, ListParametersThatAgreeWithAClosedFormFit) {
+    for (const TExample& example : kExamples) {
+        SCOPED_TRACE(example.name);
+        const TInputFile active =
+            testing::ReadInputFile(ExampleFile(example.name, "site.ACT"), true);
+        const TInputFile passive =
+            testing::ReadInputFile(ExampleFile(example.name, "site.PAS"), false);
+        ASSERT_EQ(active.frameKeyword, passive.frameKeyword);
+
+        std::vector<testing::TVec3> oldPoints;
+        std::vector<testing::TVec3> newPoints;
+        for (const TInputRecord& o : passive.records) {
+            for (const TInputRecord& n : active.records) {
+                if (o.mark == '\0' && n.mark == '\0' && o.name == n.name &&
+                    o.name != example.plantedError) {
+                    oldPoints.push_back(Cartesian(passive.frameKeyword, o));
+                    newPoints.push_back(Cartesian(active.frameKeyword, n));
+                }
+            }
+        }
+        TRefSystemFactory::DestroyInstance();
+        ASSERT_GE(oldPoints.size(), 10u);
+        ASSERT_LE(oldPoints.size(), 30u);
+        const testing::TClosedFormSimilarity fit =
+            testing::FitSimilarity(oldPoints, newPoints, !active.scaleFixed);
+
+        const std::string listing =
+            TTempDirectory::Read(ExampleFile(example.name, "expected/site.KLV"));
+        ASSERT_NE(listing, "<missing>");
+        EXPECT_EQ(RejectedNames(listing), std::set<std::string>{example.plantedError});
+
+        const int p = active.precision;
+        const double threshold = std::pow(10.0, -(p + 1));
+        const double elementTolerance = threshold + 0.5 * std::pow(10.0, -(p + 7));
+        const char* const elements[3][3] = {{"R11 = ", "R12 = ", "R13 = "},
+                                            {"R21 = ", "R22 = ", "R23 = "},
+                                            {"R31 = ", "R32 = ", "R33 = "}};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(NumberAfter(listing, elements[i][j]), fit.r[i][j], elementTolerance)
+                    << elements[i][j];
+            }
+        }
+        EXPECT_NEAR(NumberAfter(listing, "CHELLE:"), fit.scale, elementTolerance);
+
+        // R = R3(kappa) R2(phi) R1(omega): R31 = sin phi, R32 = -cos phi sin omega,
+        // R33 = cos phi cos omega, R21 = -sin kappa cos phi, R11 = cos kappa cos phi.
+        const double toGon = 200.0 / kPi;
+        const double angles[3] = {std::atan2(-fit.r[2][1], fit.r[2][2]) * toGon,
+                                  std::asin(fit.r[2][0]) * toGon,
+                                  std::atan2(-fit.r[1][0], fit.r[0][0]) * toGon};
+        const char* const angleLabels[3] = {"OMEGA(x) = ", "PHI(y) =   ", "KAPPA(z) = "};
+        for (int k = 0; k < 3; ++k) {
+            const double listed = NumberAfter(listing, angleLabels[k]);
+            EXPECT_GE(listed, 0.0) << angleLabels[k] << "is written in [0, 400) gon";
+            EXPECT_LT(listed, 400.0) << angleLabels[k];
+            const double difference = std::remainder(listed - angles[k], 400.0);
+            EXPECT_NEAR(difference, 0.0, threshold * toGon + 0.5 * std::pow(10.0, -(p + 5)))
+                << angleLabels[k] << listed << " gon against " << angles[k];
+        }
+
+        double centroid = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0.0;
+            for (const testing::TVec3& x : oldPoints) {
+                sum += c == 0 ? x.x : c == 1 ? x.y : x.z;
+            }
+            centroid += std::pow(sum / static_cast<double>(oldPoints.size()), 2);
+        }
+        const double translationTolerance =
+            threshold * (1.0 + 4.0 * std::sqrt(centroid)) + 0.5 * std::pow(10.0, -p);
+        const char* const translationLabels[3] = {"TX = ", "TY = ", "TZ = "};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(NumberAfter(listing, translationLabels[k]), fit.t[k], translationTolerance)
+                << translationLabels[k];
+        }
+    }
+}
+
+#ifdef KELVO_PROGRAM
+
+// Faulty variants of the examples: what the program answers, and which files it leaves.
+TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
+    const std::vector<std::string> inputsOnly = {"project.nam", "site.ACT", "site.PAS"};
+    struct TCase {
+        const char* what;
+        const char* example;
+        const char* file;
+        std::string from;
+        std::string to;
+        int result;
+        std::string out;      // between the start and completion messages
+        std::string errStart; // the start of standard error
+        std::vector<std::string> entries;
+        std::string inListing; // text the results listing must hold
+    };
+    const std::vector<TCase> cases = {
+        // Comment lines before the title and after the tolerance are not counted: title 1,
+        // tolerance 2, "*OLOC" 3, "*PREC 5" 4, blank line 5, PF101 6, the comment 7, PF102 8.
+        {"a word after a record's coordinates", "oloc", "site.ACT", "486.6512", "486.6512 x", 3,
+         "Error reading the active file: \nline number 8 : Too much information to read\n", "",
+         inputsOnly, ""},
+        {"a coordinate that is no number", "duv", "site.ACT", "4705.4673   2085.6739",
+         "4705.4673   abc", 3,
+         "Error reading the active file: \nline number 8 : The <y> coordinate is not valid\n"
+         "line number 8 : Too much information to read\n",
+         "", inputsOnly, ""},
+        {"the precision keyword in the passive file", "sphe", "site.PAS", "*SPHE\n",
+         "*SPHE\n*PREC 4\n", 1,
+         "Error Reading the passive file: \nline number 2 : Unknown Keyword\n", "", inputsOnly, ""},
+        {"a project file naming a missing passive file", "rs2k", "project.nam", "site\nPAS",
+         "site\nPAX", 1, "Invalid Active or Passive File specified in Project File\n", "",
+         inputsOnly, ""},
+        // A tolerance that every point reaches: points are rejected until two pairs are left.
+        {"a tolerance too optimistic",
+         "oloc",
+         "site.ACT",
+         "\n0.025\n",
+         "\n0.0001\n",
+         0,
+         "",
+         "",
+         {"project.nam", "site.ACT", "site.KLV", "site.PAS"},
+         "Kelvo terminated under the following error conditions: \nSolution Not found: Not "
+         "enough point pairs to compute a solution or  tolerance is too optimistic. \n"},
+        {"a passive point outside the geoid grid", "rs2k", "site.PAS", "4259.6157   1338.3919",
+         "4259.6157  -1338.3919", 1, "", "Error : spatial position not in the DUV grid", inputsOnly,
+         ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TExampleCopy copy(c.example);
+        copy.Edit(c.file, c.from, c.to);
+        const testing::TProgramRun run =
+            testing::RunProgram(copy.Root(), std::string("examples/") + c.example + "/project.nam");
+        EXPECT_EQ(run.result, c.result);
+        if (c.errStart.empty()) {
+            EXPECT_EQ(run.out, kStart + c.out + kEnd);
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart) << run.err;
+        }
+        EXPECT_EQ(copy.Entries(), c.entries);
+        if (!c.inListing.empty()) {
+            EXPECT_NE(TTempDirectory::Read(copy.File("site.KLV")).find(c.inListing),
+                      std::string::npos);
+        }
+    }
+}
+
+#endif
+
+} // namespace
+} // namespace kelvo
