@@ -74,13 +74,13 @@ MARKS = [
 ]
 
 
-def write_project(spec):
-    name = spec["name"]
+def write_project(example):
+    name = example["name"]
     folder = os.path.join(ROOT, "examples", name)
     os.makedirs(folder, exist_ok=True)
-    rng = random.Random(spec["seed"])
-    sim = Similarity(*spec["similarity"], centre=spec["centre"])
-    (x0, x1), (y0, y1), (z0, z1) = spec["area"]
+    rng = random.Random(example["seed"])
+    sim = Similarity(*example["similarity"], centre=example["centre"])
+    (x0, x1), (y0, y1), (z0, z1) = example["area"]
 
     def draw():
         return [rng.uniform(x0, x1), rng.uniform(y0, y1), rng.uniform(z0, z1)]
@@ -89,37 +89,37 @@ def write_project(spec):
         return [p[0] + rng.gauss(0.0, 0.0015), p[1] + rng.gauss(0.0, 0.0015),
                 p[2] + rng.gauss(0.0, 0.0020)]
 
-    prefix = spec["prefix"]
-    common = ["%s%d" % (prefix, 101 + i) for i in range(spec["common"])]
+    prefix = example["prefix"]
+    common = ["%s%d" % (prefix, 101 + i) for i in range(example["common"])]
     new = {n: draw() for n in common}
     old = {n: noisy(sim.inverse(p)) for n, p in new.items()}
-    outlier = common[spec["outlier"]]
-    old[outlier] = [old[outlier][i] + spec["error"][i] for i in range(3)]
+    outlier = common[example["outlier"]]
+    old[outlier] = [old[outlier][i] + example["error"][i] for i in range(3)]
 
     # The "!" point: known in both systems, kept out of the estimation by its mark.
-    marked = "%s%d" % (prefix, 101 + spec["common"])
+    marked = "%s%d" % (prefix, 101 + example["common"])
     new[marked] = draw()
     old[marked] = noisy(sim.inverse(new[marked]))
     # A new point surveyed in the new system only.
     lonely = "%s%d" % (prefix, 151)
     new[lonely] = draw()
     # Points of the old system to carry over, one of them doubtful ("?").
-    carried = ["%s%d" % (spec["passive_prefix"], 201 + i) for i in range(spec["carried"])]
+    carried = ["%s%d" % (example["passive_prefix"], 201 + i) for i in range(example["carried"])]
     for n in carried:
         old[n] = sim.inverse(draw())
     doubtful = carried[-1]
 
-    keyword = spec["keyword"]
-    active = ["%% %s" % line for line in spec["preamble"]]
+    keyword = example["keyword"]
+    active = ["%% %s" % line for line in example["preamble"]]
     active += ["%% Records: name, %s, then an optional tag ($ value number text) and remark." %
-               spec["columns"]]
-    active += [spec["title"], spec["tolerance_line"], "% frame and precision"]
-    active += [keyword] + spec.get("more_keywords", [])
+               example["columns"]]
+    active += [example["title"], example["tolerance_line"], "% frame and precision"]
+    active += [keyword] + example.get("more_keywords", [])
     active += [""]
     for i, n in enumerate(common + [marked, lonely]):
         comment, tag, remark = MARKS[i % len(MARKS)]
         if n == marked:
-            comment, tag, remark = ("% " + spec["marked_reason"], "", "")
+            comment, tag, remark = ("% " + example["marked_reason"], "", "")
             mark = "!"
         else:
             mark = ""
@@ -135,8 +135,8 @@ def write_project(spec):
         active.append(record.rstrip())
         if i == len(common) // 2:
             active.append("")
-    passive = [keyword] if spec["passive_keyword"] else []
-    passive += ["%% %s" % line for line in spec["passive_preamble"]]
+    passive = [keyword] if example["passive_keyword"] else []
+    passive += ["%% %s" % line for line in example["passive_preamble"]]
     order = common[:]
     rng.shuffle(order)
     for i, n in enumerate(order + [marked] + carried):
@@ -145,10 +145,10 @@ def write_project(spec):
             passive.append("")
             passive.append("# points to carry into the new system")
         if n == doubtful:
-            passive.append("% " + spec["doubtful_reason"])
+            passive.append("% " + example["doubtful_reason"])
         record = "%-8s %s" % (mark + n, coordinates(old[n]))
         if n in carried and n != doubtful:
-            record += "  $ 9 " + spec["carried_tag"]
+            record += "  $ 9 " + example["carried_tag"]
         passive.append(record)
 
     with open(os.path.join(folder, "site.ACT"), "w", newline="\n") as out:
@@ -231,9 +231,9 @@ PROJECTS = [
 
 
 def main():
-    for spec in PROJECTS:
-        outlier = write_project(spec)
-        print("examples/%s: planted error on %s" % (spec["name"], outlier))
+    for example in PROJECTS:
+        outlier = write_project(example)
+        print("examples/%s: planted error on %s" % (example["name"], outlier))
 
 
 if __name__ == "__main__":
