@@ -260,6 +260,9 @@ int TInputReader::ReadPointSection(TPointFormatter& stream, TPointFile& file, in
             if (file.GetPointList().AddPoint(point)) {
                 file.IncrementPointCount();
             }
+            // The list took a copy; the point is refilled for the next record and need not
+            // tell the list about that.
+            point.SetListener(nullptr);
             const int nameLength = static_cast<int>(point.GetNameText().size());
             if (nameLength > file.GetNameWidth()) {
                 TFormatSettings settings = file.GetSettings();
