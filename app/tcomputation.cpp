@@ -85,6 +85,8 @@ void TComputation::PairPoints(const TSpatialPointList& active, const TSpatialPoi
         }
     }
 
+    // At most every passive point is carried over.
+    transformList.Reserve(transformList.Size() + passive.Size());
     for (std::size_t p = 0; p < passive.Size(); ++p) {
         const TSpatialPoint& passivePoint = passive[p];
         if (passivePoint.GetState() != 0) {

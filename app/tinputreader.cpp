@@ -260,6 +260,9 @@ int TInputReader::ReadPointSection(TPointFormatter& stream, TPointFile& file, in
             if (file.GetPointList().AddPoint(point)) {
                 file.IncrementPointCount();
             }
+            // The list took a copy; the point is refilled for the next record and need not
+            // tell the list about that.
+            point.SetListener(nullptr);
             const int nameLength = static_cast<int>(point.GetNameText().size());
             if (nameLength > file.GetNameWidth()) {
                 TFormatSettings settings = file.GetSettings();
@@ -267,13 +270,17 @@ int TInputReader::ReadPointSection(TPointFormatter& stream, TPointFile& file, in
                 file.SetSettings(settings);
             }
 
-            const std::string prefix = "line number " + std::to_string(line) + " : ";
-            if (!stream.GetMessage().empty()) {
-                AppendError(prefix + stream.GetMessage());
-                stream.SetMessage("");
-            }
-            if (!IsLineEnd(next)) {
-                AppendError(prefix + "Too much information to read");
+            // The line's prefix is built only for a record that has something to report.
+            const bool hasMessage = !stream.GetMessage().empty();
+            if (hasMessage || !IsLineEnd(next)) {
+                const std::string prefix = "line number " + std::to_string(line) + " : ";
+                if (hasMessage) {
+                    AppendError(prefix + stream.GetMessage());
+                    stream.SetMessage("");
+                }
+                if (!IsLineEnd(next)) {
+                    AppendError(prefix + "Too much information to read");
+                }
             }
             DropRestOfLine(stream);
         }

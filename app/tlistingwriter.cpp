@@ -126,7 +126,7 @@ bool TListingWriter::CloseOutput(std::string& reason) {
     } else if (!fFailure.empty()) {
         complete = false;
         reason = fFailure;
-    } else if (fStream->Failed()) {
+    } else if (!fStream->Flush()) {
         complete = false;
         reason = "the file could not be written";
     }

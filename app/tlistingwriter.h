@@ -70,8 +70,9 @@ protected:
                     const TPointFile* passive, const TPointFile* transformList,
                     const TEstimationModel* model, const std::string& errorText,
                     std::string& reason);
-    // Closes the file (deletes the stream). True when every line reached the file; otherwise
-    // false with the reason.
+    // Flushes the stream's buffered output, then closes the file (deletes the stream). True
+    // when every line reached the file system at that flush; otherwise false with the
+    // reason.
     bool CloseOutput(std::string& reason);
 
     // The banner with this heading ("FICHIER OUTPUT", "FICHIER PUNCH"), ending with the

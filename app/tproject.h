@@ -109,9 +109,9 @@ protected:
     // The seam of the result writers. Writes one result file, whole, through an output stream
     // (a TPointFormatter in mode 0) opened on the active point file's description, whose file
     // name WriteResults has set to the file to write. Returns true when the file was written
-    // completely: the stream was opened (no opening message) and is not Failed() after its
-    // last line end (EndLine hands the output to the file system, so write errors show
-    // there). Otherwise returns false and puts the reason in `reason`, for instance the
+    // completely: the stream was opened (no opening message) and its Flush() after the last
+    // line succeeded (output is buffered, so write errors show at the latest there).
+    // Otherwise returns false and puts the reason in `reason`, for instance the
     // stream's opening message. The writer must not rename, remove or keep the file.
     //
     // A writer reads what it needs from the project: GetTitle, GetTolerance, the three point

@@ -28,21 +28,34 @@ void TSpatialPointList::StateChanged(const TSpatialPointName& name) {
 }
 
 bool TSpatialPointList::AddPoint(TSpatialPoint& point) {
-    // The duplicate test comes first, so a generated name is never tested.
-    if (fFirstPositionOf.count(point.GetNameText()) != 0) {
-        return false;
-    }
+    const std::size_t position = fPoints.size();
     if (point.GetNameText().empty()) {
+        // The duplicate test comes first, so a generated name is never tested.
+        if (fFirstPositionOf.count(point.GetNameText()) != 0) {
+            return false;
+        }
         ++fCounter;
         TSpatialPointName generated = point.GetName();
         generated.SetFromText("SpPt" + std::to_string(fCounter));
         point.SetName(generated);
+        point.SetListener(this);
+        fPoints.push_back(point);
+        // A generated name may repeat a listed one: the earlier point stays the first of it.
+        fFirstPositionOf.emplace(fPoints.back().GetNameText(), position);
+        return true;
+    }
+    // One look-up both tests for a duplicate and indexes the name.
+    const auto indexed = fFirstPositionOf.try_emplace(point.GetNameText(), position);
+    if (!indexed.second) {
+        return false;
     }
     point.SetListener(this);
-    const std::size_t position = fPoints.size();
-    fPoints.push_back(point);
-    // A generated name may repeat a listed one: the earlier point stays the first of it.
-    fFirstPositionOf.emplace(fPoints.back().GetNameText(), position);
+    try {
+        fPoints.push_back(point);
+    } catch (...) {
+        fFirstPositionOf.erase(indexed.first);
+        throw;
+    }
     return true;
 }
 

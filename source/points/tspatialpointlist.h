@@ -62,6 +62,10 @@ public:
     // repeat one: the point is appended all the same.
     bool AddPoint(TSpatialPoint& point);
 
+    // Prepares the name index for this many listed points in all, so that filling the list
+    // up to that size does not rehash it. Nothing else changes.
+    void Reserve(std::size_t count) { fFirstPositionOf.reserve(count); }
+
     std::size_t Size() const { return fPoints.size(); }
     bool IsEmpty() const { return fPoints.empty(); }
     // The number behind the last generated name; 0 before the first.

@@ -410,7 +410,11 @@ void TAStreamFormatter::SetDecimals(int decimals) {
 
 void TAStreamFormatter::EndLine() {
     fStream->WriteChar('\n');
+}
+
+bool TAStreamFormatter::Flush() {
     fStream->Flush();
+    return !fStream->Fail();
 }
 
 } // namespace kelvo

@@ -39,7 +39,8 @@ class TVReferenceFrame;
 // Reading never throws: a failure sets the message (a newer one replaces an older one),
 // leaves the value undefined and the stream readable; the caller reads and empties the
 // message (GetMessage, SetMessage("")). Writers never write a line end unless asked to
-// (EndLine).
+// (EndLine). Output is buffered; a write failure shows in Failed() once the output has been
+// handed to the file system (Flush, or a full buffer).
 //
 // Programming errors stop the program (std::abort) after writing the failed condition, the
 // source file and the line to standard error: an angle format other than 0 to 3 or a length
@@ -194,8 +195,13 @@ public:
     void SetMessage(const std::string& message) { fMessage = message; }
     void RightAlign() { fStream->SetFlags(std::ios_base::right, std::ios_base::adjustfield); }
     void LeftAlign() { fStream->SetFlags(std::ios_base::left, std::ios_base::adjustfield); }
-    // Writes a line feed and hands the file its buffered output.
+    // Writes a line feed. The output stays buffered: it reaches the file when the buffer
+    // fills, at Flush and when the formatter is deleted.
     void EndLine();
+    // Hands the buffered output to the file system; true when every write so far reached it
+    // (the stream is not Failed() afterwards). A writer calls it after its last line to
+    // learn whether the file was written completely.
+    bool Flush();
 
     int GetMode() const { return fMode; }
     const TAAngleFilter* GetAngleFilter() const { return fAngleFilter; }

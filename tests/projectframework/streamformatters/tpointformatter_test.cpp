@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -282,6 +283,23 @@ TEST(PointFormatter, WriteVectorValueAndName) {
         [](TAStreamFormatter& f) -> TAStreamFormatter& { return f.WriteChar('>'); });
     writer->EndLine();
     EXPECT_EQ(writer.Text(), "  1.00     2.00     3.00|  0.33|        N\xC9|-12c<>\n");
+}
+
+// Output is buffered past the line end; a write the file system refuses shows at Flush.
+TEST(TPointFormatterWriteTest, FlushReportsAWriteFailure) {
+    if (std::FILE* probe = std::fopen("/dev/full", "wb")) {
+        std::fclose(probe);
+    } else {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    TStreamDescription description;
+    description.SetFileName("/dev/full");
+    TPointFormatter writer(0, description);
+    ASSERT_EQ(writer.GetMessage(), "");
+    writer.WriteString("line");
+    writer.EndLine();
+    EXPECT_FALSE(writer.Flush());
+    EXPECT_TRUE(writer.Failed());
 }
 
 } // namespace
