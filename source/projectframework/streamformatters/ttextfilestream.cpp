@@ -341,11 +341,13 @@ bool TTextFileStream::ReadCString(char* buffer, std::size_t size) {
     return true;
 }
 
-std::size_t TTextFileStream::ScanReal() {
+std::size_t TTextFileStream::ScanToken(ScanPrefixFunction scanPrefix) {
+    // The token may run past the buffered text: refill (keeping the part scanned) until the
+    // scanner stops inside the buffer or the file ends.
     for (;;) {
         bool hitEnd = false;
         const std::size_t available = fEnd - fPos;
-        const std::size_t length = ScanRealPrefix(fBuffer.data() + fPos, available, hitEnd);
+        const std::size_t length = scanPrefix(fBuffer.data() + fPos, available, hitEnd);
         if (!hitEnd) {
             return length;
         }
@@ -356,47 +358,26 @@ std::size_t TTextFileStream::ScanReal() {
     }
 }
 
-std::size_t TTextFileStream::ScanInteger() {
-    for (;;) {
-        bool hitEnd = false;
-        const std::size_t available = fEnd - fPos;
-        const std::size_t length = ScanIntegerPrefix(fBuffer.data() + fPos, available, hitEnd);
-        if (!hitEnd) {
-            return length;
-        }
-        if (Fill(available + 1) <= available) {
-            fState |= kEofBit;
-            return length;
-        }
+template <class TReal> bool TTextFileStream::ExtractReal(TReal& value) {
+    if (!BeginExtraction()) {
+        value = 0;
+        return false;
     }
+    const std::size_t length = ScanToken(ScanRealPrefix);
+    const bool ok = ConvertReal(fBuffer.data() + fPos, length, value);
+    fPos += length;
+    if (!ok) {
+        fState |= kFailBit;
+    }
+    return ok;
 }
 
 bool TTextFileStream::ReadDouble(double& value) {
-    if (!BeginExtraction()) {
-        value = 0.0;
-        return false;
-    }
-    const std::size_t length = ScanReal();
-    const bool ok = ConvertReal(fBuffer.data() + fPos, length, value);
-    fPos += length;
-    if (!ok) {
-        fState |= kFailBit;
-    }
-    return ok;
+    return ExtractReal(value);
 }
 
 bool TTextFileStream::ReadFloat(float& value) {
-    if (!BeginExtraction()) {
-        value = 0.0f;
-        return false;
-    }
-    const std::size_t length = ScanReal();
-    const bool ok = ConvertReal(fBuffer.data() + fPos, length, value);
-    fPos += length;
-    if (!ok) {
-        fState |= kFailBit;
-    }
-    return ok;
+    return ExtractReal(value);
 }
 
 template <class TSigned> bool TTextFileStream::ExtractSigned(TSigned& value) {
@@ -404,7 +385,7 @@ template <class TSigned> bool TTextFileStream::ExtractSigned(TSigned& value) {
     if (!BeginExtraction()) {
         return false;
     }
-    const std::size_t length = ScanInteger();
+    const std::size_t length = ScanToken(ScanIntegerPrefix);
     const char* first = fBuffer.data() + fPos;
     const char* last = first + length;
     fPos += length;
@@ -432,7 +413,7 @@ template <class TUnsigned> bool TTextFileStream::ExtractUnsigned(TUnsigned& valu
     if (!BeginExtraction()) {
         return false;
     }
-    const std::size_t length = ScanInteger();
+    const std::size_t length = ScanToken(ScanIntegerPrefix);
     const char* first = fBuffer.data() + fPos;
     const char* last = first + length;
     fPos += length;

@@ -149,8 +149,10 @@ private:
     // Longest prefix of the real or integer grammar at fPos, refilling as needed; the
     // prefix is then contiguous at fBuffer[fPos]. Sets the end-of-file bit when the prefix
     // reaches the end of the file.
-    std::size_t ScanReal();
-    std::size_t ScanInteger();
+    // Length of the number text at the read position, as the prefix scanner delimits it.
+    using ScanPrefixFunction = std::size_t (*)(const char* text, std::size_t length, bool& hitEnd);
+    std::size_t ScanToken(ScanPrefixFunction scanPrefix);
+    template <class TReal> bool ExtractReal(TReal& value);
     template <class TSigned> bool ExtractSigned(TSigned& value);
     template <class TUnsigned> bool ExtractUnsigned(TUnsigned& value);
     template <class TNarrow> bool ExtractNarrow(TNarrow& value);
