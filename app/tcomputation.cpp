@@ -1,6 +1,7 @@
 #include "tcomputation.h"
 
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "numeric/tlength.h"
@@ -102,10 +103,9 @@ void TComputation::PairPoints(const TSpatialPointList& active, const TSpatialPoi
             // the transform list takes it over when it accepts the copy.
             TSpatialPoint copy(passivePoint);
             copy.SetListener(nullptr);
-            if (transformList.AddPoint(copy)) {
+            if (transformList.AddPoint(std::move(copy))) {
                 ++transformCount;
             }
-            copy.SetListener(nullptr);
         }
     }
 }
@@ -206,12 +206,7 @@ void TComputation::AssembleSolution() {
 }
 
 THelmertTransformation TComputation::BuildTransformation() const {
-    const TAngleTriple& angles = fModel.GetOrientation().GetCurrent();
-    return THelmertTransformation(TEnlargement(fModel.GetScale().GetCurrent().GetValue()),
-                                  TRotation(0, angles.fFirst.GetRadians(),
-                                            angles.fSecond.GetRadians(),
-                                            angles.fThird.GetRadians()),
-                                  TTranslation(fModel.GetTranslation().GetCurrent()));
+    return fModel.BuildTransformation();
 }
 
 } // namespace kelvo

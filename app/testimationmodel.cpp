@@ -24,6 +24,15 @@ void TEstimationModel::ResetParameters() {
     fUnitWeightDeviation = TDouble();
 }
 
+THelmertTransformation TEstimationModel::BuildTransformation() const {
+    const TAngleTriple& angles = fOrientation.GetCurrent();
+    return THelmertTransformation(TEnlargement(fScale.GetCurrent().GetValue()),
+                                  TRotation(0, angles.fFirst.GetRadians(),
+                                            angles.fSecond.GetRadians(),
+                                            angles.fThird.GetRadians()),
+                                  TTranslation(fTranslation.GetCurrent()));
+}
+
 bool TEstimationModel::CartesianPosition(const TSpatialPoint& point,
                                          TVReferenceFrame* cartesianFrame, TPositionVector& out) {
     const TSpatialPosition* position = point.GetPosition();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "numeric/tdouble.h"
+#include "transformations/thelmerttransformation.h"
 #include "tobservationlist.h"
 #include "tparametergroup.h"
 
@@ -55,6 +56,9 @@ public:
     // or the conversion fails, or the coordinates are undefined or not finite.
     static bool CartesianPosition(const TSpatialPoint& point, TVReferenceFrame* cartesianFrame,
                                   TPositionVector& out);
+    // H(x) = m R x + T from the current omega, phi, kappa, m and T (after the solution is
+    // assembled, T is the translation of the whole coordinates, not of the reduced ones).
+    THelmertTransformation BuildTransformation() const;
 
     TObservationList& GetObservations() { return fObservations; }
     const TObservationList& GetObservations() const { return fObservations; }

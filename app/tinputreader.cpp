@@ -1,6 +1,7 @@
 #include "tinputreader.h"
 
 #include <string>
+#include <utility>
 
 #include "points/tspatialpoint.h"
 #include "projectframework/streamformatters/tpointformatter.h"
@@ -257,13 +258,17 @@ int TInputReader::ReadPointSection(TPointFormatter& stream, TPointFile& file, in
             if (TSpatialPosition* position = point.GetPosition()) {
                 position->SetStatusKind(9);
             }
-            if (file.GetPointList().AddPoint(point)) {
+            // An accepted point moves into the list (with the name the list may have made up
+            // for it); the point is refilled for the next record and need not tell the list
+            // about that.
+            TSpatialPointList& list = file.GetPointList();
+            const bool accepted = list.AddPoint(std::move(point));
+            if (accepted) {
                 file.IncrementPointCount();
             }
-            // The list took a copy; the point is refilled for the next record and need not
-            // tell the list about that.
             point.SetListener(nullptr);
-            const int nameLength = static_cast<int>(point.GetNameText().size());
+            const TSpatialPoint& taken = accepted ? list[list.Size() - 1] : point;
+            const int nameLength = static_cast<int>(taken.GetNameText().size());
             if (nameLength > file.GetNameWidth()) {
                 TFormatSettings settings = file.GetSettings();
                 settings.SetNameWidth(nameLength);

@@ -11,9 +11,6 @@
 #include "testimationmodel.h"
 #include "tpointfile.h"
 #include "tpointpair.h"
-#include "transformations/tenlargement.h"
-#include "transformations/trotation.h"
-#include "transformations/ttranslation.h"
 
 namespace kelvo {
 
@@ -93,6 +90,11 @@ bool TListingWriter::OpenOutput(const std::string& title, double tolerance,
     fTransformList = transformList;
     fModel = model;
     fErrorText = errorText;
+    // Built once: every transformed point of the file uses the same H.
+    fTransformation.reset();
+    if (model != nullptr) {
+        fTransformation = std::make_unique<THelmertTransformation>(model->BuildTransformation());
+    }
 
     fPrecision = active.GetPrecision();
     const int settingA = active.GetTableSettingA();
@@ -345,18 +347,9 @@ bool TListingWriter::HasRejected() const {
     return false;
 }
 
-THelmertTransformation TListingWriter::BuildTransformation() const {
-    const TAngleTriple& angles = fModel->GetOrientation().GetCurrent();
-    return THelmertTransformation(TEnlargement(fModel->GetScale().GetCurrent().GetValue()),
-                                  TRotation(0, angles.fFirst.GetRadians(),
-                                            angles.fSecond.GetRadians(),
-                                            angles.fThird.GetRadians()),
-                                  TTranslation(fModel->GetTranslation().GetCurrent()));
-}
-
 TPositionVector TListingWriter::TransformedOld(const TPointPairObservation& observation) const {
     TPositionVector position = observation.GetOldPosition();
-    BuildTransformation().TransformPosition(position);
+    fTransformation->TransformPosition(position);
     return position;
 }
 
@@ -366,7 +359,7 @@ bool TListingWriter::TransformedPoint(const TSpatialPoint& point, TPositionVecto
                                              position)) {
         return false;
     }
-    BuildTransformation().TransformPosition(position);
+    fTransformation->TransformPosition(position);
     out = position;
     return true;
 }

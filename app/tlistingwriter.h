@@ -98,8 +98,6 @@ protected:
     // True when some observation is rejected.
     bool HasRejected() const;
 
-    // H(x) = m R x + T from the model's final omega, phi, kappa, m and T.
-    THelmertTransformation BuildTransformation() const;
     // H applied to the observation's old position.
     TPositionVector TransformedOld(const TPointPairObservation& observation) const;
     // H applied to a transform-list point's position, carried into "ZCS" first when it was
@@ -141,6 +139,8 @@ private:
     const TPointFile* fPassive = nullptr;
     const TPointFile* fTransformList = nullptr;
     const TEstimationModel* fModel = nullptr;
+    // H(x) = m R x + T from the model's final omega, phi, kappa, m and T; null without model.
+    std::unique_ptr<THelmertTransformation> fTransformation;
     int fNameWidth = 0;
     int fPrecision = 0;
     std::string fFailure;

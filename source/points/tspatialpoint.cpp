@@ -37,6 +37,8 @@ TSpatialPoint::TSpatialPoint(const TSpatialPoint& other)
       fNameGiven(other.fNameGiven), fSecondPartGiven(other.fSecondPartGiven),
       fThirdPartGiven(other.fThirdPartGiven), fFourthPartGiven(other.fFourthPartGiven) {}
 
+TSpatialPoint::TSpatialPoint(TSpatialPoint&& other) noexcept = default;
+
 TSpatialPoint::~TSpatialPoint() = default;
 
 void TSpatialPoint::Assign(const TSpatialPoint& other) {

@@ -37,6 +37,9 @@ public:
     TSpatialPoint();
     // A deep copy of every field, the active flag, both counts and the listener included.
     TSpatialPoint(const TSpatialPoint& other);
+    // Takes every field of other, which keeps no position and moved-from texts: it is fit to
+    // be refilled or destroyed, nothing else.
+    TSpatialPoint(TSpatialPoint&& other) noexcept;
     // Use Assign.
     TSpatialPoint& operator=(const TSpatialPoint&) = delete;
     virtual ~TSpatialPoint();

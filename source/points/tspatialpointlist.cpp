@@ -1,5 +1,7 @@
 #include "points/tspatialpointlist.h"
 
+#include <utility>
+
 namespace kelvo {
 
 void TSpatialPointList::DescriptionChanged(const TSpatialPointName& name) {
@@ -28,10 +30,25 @@ void TSpatialPointList::StateChanged(const TSpatialPointName& name) {
 }
 
 bool TSpatialPointList::AddPoint(TSpatialPoint& point) {
+    return Insert(point, false);
+}
+
+bool TSpatialPointList::AddPoint(TSpatialPoint&& point) {
+    return Insert(point, true);
+}
+
+bool TSpatialPointList::Insert(TSpatialPoint& point, bool move) {
+    const auto append = [this, &point, move]() {
+        if (move) {
+            fPoints.push_back(std::move(point));
+        } else {
+            fPoints.push_back(point);
+        }
+    };
     const std::size_t position = fPoints.size();
     if (point.GetNameText().empty()) {
         // The duplicate test comes first, so a generated name is never tested.
-        if (fFirstPositionOf.count(point.GetNameText()) != 0) {
+        if (fFirstPositionOf.Find(point.GetNameText()) != TPointNameIndex::kNone) {
             return false;
         }
         ++fCounter;
@@ -39,21 +56,20 @@ bool TSpatialPointList::AddPoint(TSpatialPoint& point) {
         generated.SetFromText("SpPt" + std::to_string(fCounter));
         point.SetName(generated);
         point.SetListener(this);
-        fPoints.push_back(point);
+        append();
         // A generated name may repeat a listed one: the earlier point stays the first of it.
-        fFirstPositionOf.emplace(fPoints.back().GetNameText(), position);
+        fFirstPositionOf.Insert(fPoints.back().GetNameText(), position);
         return true;
     }
     // One look-up both tests for a duplicate and indexes the name.
-    const auto indexed = fFirstPositionOf.try_emplace(point.GetNameText(), position);
-    if (!indexed.second) {
+    if (!fFirstPositionOf.Insert(point.GetNameText(), position).second) {
         return false;
     }
     point.SetListener(this);
     try {
-        fPoints.push_back(point);
+        append();
     } catch (...) {
-        fFirstPositionOf.erase(indexed.first);
+        fFirstPositionOf.Erase(point.GetNameText(), position);
         throw;
     }
     return true;
@@ -64,8 +80,8 @@ const TSpatialPoint* TSpatialPointList::GetPoint(std::size_t position) const {
 }
 
 std::size_t TSpatialPointList::FindPosition(const std::string& nameText) const {
-    const auto found = fFirstPositionOf.find(nameText);
-    return found == fFirstPositionOf.end() ? fPoints.size() : found->second;
+    const std::size_t found = fFirstPositionOf.Find(nameText);
+    return found == TPointNameIndex::kNone ? fPoints.size() : found;
 }
 
 const TSpatialPoint* TSpatialPointList::Find(const std::string& nameText) const {
@@ -102,8 +118,7 @@ void TSpatialPointList::Reindex(std::size_t position, const std::string& oldText
     if (newText == oldText) {
         return;
     }
-    const auto old = fFirstPositionOf.find(oldText);
-    if (old != fFirstPositionOf.end() && old->second == position) {
+    if (fFirstPositionOf.Find(oldText) == position) {
         // This point was the first of its old name; the next one of that name, if any, lies
         // behind it. Renaming a listed point is rare, so a scan is affordable here.
         std::size_t next = position + 1;
@@ -111,14 +126,14 @@ void TSpatialPointList::Reindex(std::size_t position, const std::string& oldText
             ++next;
         }
         if (next < fPoints.size()) {
-            old->second = next;
+            fFirstPositionOf.Reposition(oldText, next);
         } else {
-            fFirstPositionOf.erase(old);
+            fFirstPositionOf.Erase(oldText, position);
         }
     }
-    const auto added = fFirstPositionOf.emplace(newText, position);
-    if (!added.second && position < added.first->second) {
-        added.first->second = position;
+    const auto added = fFirstPositionOf.Insert(newText, position);
+    if (!added.second && position < added.first) {
+        fFirstPositionOf.Reposition(newText, position);
     }
 }
 
@@ -129,6 +144,15 @@ void TSpatialPointList::ReindexChanges() {
         Reindex(change.position, change.indexedText);
         change.indexedText = fPoints[change.position].GetNameText();
     }
+}
+
+const std::string& TSpatialPointList::TIndexedTexts::IndexedText(std::size_t position) const {
+    for (const TChange& change : fList.fChanges) {
+        if (change.position == position) {
+            return change.indexedText;
+        }
+    }
+    return fList.fPoints[position].GetNameText();
 }
 
 } // namespace kelvo

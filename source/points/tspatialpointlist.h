@@ -5,10 +5,10 @@
 #include <deque>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "points/tpointchangebroadcaster.h"
+#include "points/tpointnameindex.h"
 #include "points/tspatialpoint.h"
 #include "points/tvspatialptlistener.h"
 
@@ -61,10 +61,14 @@ public:
     // the listener. A generated name is not tested against the listed names, so it may
     // repeat one: the point is appended all the same.
     bool AddPoint(TSpatialPoint& point);
+    // The same, except that an accepted point is moved into the list instead of copied (see
+    // the move constructor of TSpatialPoint for what is left of it). A refused point is left
+    // as it was.
+    bool AddPoint(TSpatialPoint&& point);
 
     // Prepares the name index for this many listed points in all, so that filling the list
     // up to that size does not rehash it. Nothing else changes.
-    void Reserve(std::size_t count) { fFirstPositionOf.reserve(count); }
+    void Reserve(std::size_t count) { fFirstPositionOf.Reserve(count); }
 
     std::size_t Size() const { return fPoints.size(); }
     bool IsEmpty() const { return fPoints.empty(); }
@@ -99,6 +103,19 @@ private:
         std::string indexedText;
     };
 
+    // Tells the index the name text under which it knows a listed point: the text of the
+    // point's pending change, if it is under Modify, otherwise its name text.
+    class TIndexedTexts : public TPointNameIndex::TKeySource {
+    public:
+        explicit TIndexedTexts(const TSpatialPointList& list) : fList(list) {}
+        const std::string& IndexedText(std::size_t position) const override;
+
+    private:
+        const TSpatialPointList& fList;
+    };
+
+    // AddPoint with the point copied into the list, or moved when `move` is true.
+    bool Insert(TSpatialPoint& point, bool move);
     // Moves the point at this position from oldText to its current name text in the index.
     void Reindex(std::size_t position, const std::string& oldText);
     // Brings the index up to date for every point under Modify.
@@ -106,8 +123,9 @@ private:
 
     int fCounter = 0;
     std::deque<TSpatialPoint> fPoints;
-    std::unordered_map<std::string, std::size_t> fFirstPositionOf;
     std::vector<TChange> fChanges;
+    TIndexedTexts fIndexedTexts{*this};
+    TPointNameIndex fFirstPositionOf{fIndexedTexts};
     TPointChangeBroadcaster fBroadcaster;
 };
 

@@ -4,10 +4,12 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "points/tpointchangebroadcaster.h"
 #include "points/tspatialpoint.h"
+#include "points/tspatialposition.h"
 #include "points/tspatialpointlist.h"
 
 namespace kelvo {
@@ -86,6 +88,28 @@ TEST(SpatialPointList, KeepsCopiesOfTheOfferedPoints) {
     EXPECT_EQ(list[0].GetPosition()->GetVector().GetComponent(0), 1.0);
     EXPECT_EQ(list[0].GetDescription(), "");
     EXPECT_EQ(list.GetPoint(1), nullptr);
+}
+
+TEST(SpatialPointList, MovesAnAcceptedPointInAndLeavesARefusedOneAlone) {
+    TSpatialPointList list;
+    TSpatialPoint point;
+    point.SetNameText("A");
+    point.SetRemark("first");
+    point.SetPosition(std::make_unique<TSpatialPosition>(nullptr));
+    ASSERT_TRUE(list.AddPoint(std::move(point)));
+    EXPECT_EQ(point.GetPosition(), nullptr);
+    EXPECT_EQ(list[0].GetRemark(), "first");
+    EXPECT_NE(list[0].GetPosition(), nullptr);
+    EXPECT_EQ(list[0].GetListener(), &list);
+
+    TSpatialPoint twin;
+    twin.SetNameText("A");
+    twin.SetRemark("second");
+    twin.SetPosition(std::make_unique<TSpatialPosition>(nullptr));
+    EXPECT_FALSE(list.AddPoint(std::move(twin)));
+    EXPECT_EQ(twin.GetRemark(), "second");
+    EXPECT_NE(twin.GetPosition(), nullptr);
+    EXPECT_EQ(list.Size(), 1u);
 }
 
 TEST(SpatialPointList, AGeneratedNameMayRepeatAListedOne) {

@@ -1,0 +1,136 @@
+#include "points/tpointnameindex.h"
+
+#include <functional>
+#include <stdexcept>
+
+namespace kelvo {
+
+namespace {
+
+constexpr std::size_t kFirstSlots = 16;
+constexpr std::uint32_t kLargestPosition = 0xFFFFFFFEu;
+
+} // namespace
+
+std::uint32_t TPointNameIndex::Hash(const std::string& text) {
+    const std::size_t hash = std::hash<std::string>()(text);
+    // Both halves take part, so that a 64-bit hash loses nothing to the truncation.
+    return static_cast<std::uint32_t>(hash ^ (static_cast<unsigned long long>(hash) >> 32));
+}
+
+void TPointNameIndex::Reserve(std::size_t count) {
+    // At most half the slots are in use.
+    if (count > fSlots.size() / 2) {
+        Grow(count * 2);
+    }
+}
+
+std::size_t TPointNameIndex::Probe(const std::string& text, std::uint32_t hash) const {
+    const std::size_t mask = fSlots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const TSlot& entry = fSlots[slot];
+        if (entry.position == 0 ||
+            (entry.hash == hash && fSource.IndexedText(entry.position - 1) == text)) {
+            return slot;
+        }
+    }
+}
+
+std::size_t TPointNameIndex::Find(const std::string& text) const {
+    if (fSize == 0) {
+        return kNone;
+    }
+    const TSlot& entry = fSlots[Probe(text, Hash(text))];
+    return entry.position == 0 ? kNone : entry.position - 1;
+}
+
+std::pair<std::size_t, bool> TPointNameIndex::Insert(const std::string& text,
+                                                     std::size_t position) {
+    if (position > kLargestPosition) {
+        throw std::length_error("point list: too many points for the name index");
+    }
+    if ((fSize + 1) * 2 > fSlots.size()) {
+        Grow(fSlots.empty() ? kFirstSlots : fSlots.size() * 2);
+    }
+    const std::uint32_t hash = Hash(text);
+    TSlot& entry = fSlots[Probe(text, hash)];
+    if (entry.position != 0) {
+        return {entry.position - 1, false};
+    }
+    entry.hash = hash;
+    entry.position = static_cast<std::uint32_t>(position + 1);
+    ++fSize;
+    return {position, true};
+}
+
+void TPointNameIndex::Reposition(const std::string& text, std::size_t newPosition) {
+    if (fSize == 0) {
+        return;
+    }
+    if (newPosition > kLargestPosition) {
+        throw std::length_error("point list: too many points for the name index");
+    }
+    TSlot& entry = fSlots[Probe(text, Hash(text))];
+    if (entry.position != 0) {
+        entry.position = static_cast<std::uint32_t>(newPosition + 1);
+    }
+}
+
+void TPointNameIndex::Erase(const std::string& text, std::size_t position) {
+    if (fSize == 0 || position > kLargestPosition) {
+        return;
+    }
+    const std::uint32_t hash = Hash(text);
+    const std::uint32_t stored = static_cast<std::uint32_t>(position + 1);
+    const std::size_t mask = fSlots.size() - 1;
+    for (std::size_t slot = hash & mask; fSlots[slot].position != 0; slot = (slot + 1) & mask) {
+        if (fSlots[slot].hash == hash && fSlots[slot].position == stored) {
+            RemoveSlot(slot);
+            return;
+        }
+    }
+}
+
+void TPointNameIndex::RemoveSlot(std::size_t slot) {
+    // Backward shift: every following entry of the run that may move closer to its home slot
+    // without passing it moves into the hole.
+    const std::size_t mask = fSlots.size() - 1;
+    std::size_t hole = slot;
+    for (std::size_t next = (hole + 1) & mask; fSlots[next].position != 0;
+         next = (next + 1) & mask) {
+        const std::size_t home = fSlots[next].hash & mask;
+        // The entry may fill the hole when its home does not lie cyclically in (hole, next].
+        const bool homeAfterHole = ((next - home) & mask) < ((next - hole) & mask);
+        if (!homeAfterHole) {
+            fSlots[hole] = fSlots[next];
+            hole = next;
+        }
+    }
+    fSlots[hole] = TSlot();
+    --fSize;
+}
+
+void TPointNameIndex::Grow(std::size_t minimumSlots) {
+    std::size_t slots = kFirstSlots;
+    while (slots < minimumSlots) {
+        slots *= 2;
+    }
+    if (slots <= fSlots.size()) {
+        return;
+    }
+    std::vector<TSlot> old(slots);
+    old.swap(fSlots);
+    const std::size_t mask = fSlots.size() - 1;
+    for (const TSlot& entry : old) {
+        if (entry.position == 0) {
+            continue;
+        }
+        std::size_t slot = entry.hash & mask;
+        while (fSlots[slot].position != 0) {
+            slot = (slot + 1) & mask;
+        }
+        fSlots[slot] = entry;
+    }
+}
+
+} // namespace kelvo
