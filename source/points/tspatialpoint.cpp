@@ -21,10 +21,6 @@ int SaturatingSum(int count, int n) {
     return static_cast<int>(sum);
 }
 
-std::unique_ptr<TSpatialPosition> CopyOf(const TSpatialPosition* position) {
-    return position == nullptr ? nullptr : std::make_unique<TSpatialPosition>(*position);
-}
-
 } // namespace
 
 TSpatialPoint::TSpatialPoint() = default;
@@ -32,7 +28,7 @@ TSpatialPoint::TSpatialPoint() = default;
 TSpatialPoint::TSpatialPoint(const TSpatialPoint& other)
     : fActive(other.fActive), fName(other.fName), fTagValue(other.fTagValue),
       fDescription(other.fDescription), fRemark(other.fRemark),
-      fPosition(CopyOf(other.fPosition.get())), fObservationCount(other.fObservationCount),
+      fPosition(other.fPosition), fObservationCount(other.fObservationCount),
       fRequiredCount(other.fRequiredCount), fListener(other.fListener), fState(other.fState),
       fNameGiven(other.fNameGiven), fSecondPartGiven(other.fSecondPartGiven),
       fThirdPartGiven(other.fThirdPartGiven), fFourthPartGiven(other.fFourthPartGiven) {}
@@ -55,7 +51,7 @@ void TSpatialPoint::Assign(const TSpatialPoint& other) {
     fSecondPartGiven = other.fSecondPartGiven;
     fThirdPartGiven = other.fThirdPartGiven;
     fFourthPartGiven = other.fFourthPartGiven;
-    fPosition = CopyOf(other.fPosition.get());
+    fPosition = other.fPosition;
     UpdateRequirement();
 }
 
@@ -73,6 +69,10 @@ void TSpatialPoint::SetPosition(std::unique_ptr<TSpatialPosition> position) {
 }
 
 TSpatialPosition* TSpatialPoint::GetPosition() {
+    if (fPosition && fPosition.use_count() > 1) {
+        // The caller may change it: this point takes a position of its own first.
+        fPosition = std::make_shared<TSpatialPosition>(*fPosition);
+    }
     return fPosition.get();
 }
 

@@ -28,14 +28,18 @@ class TVSpatialPtListener;
 // UpdateRequirement; AddObservations, Deactivate and Activate move the observation count and
 // the active flag. Counts saturate at the limits of int instead of overflowing.
 //
-// Copying makes a deep copy (the position is copied into a position of its own, whose status
+// Copying behaves as a deep copy (the copy's position is a position of its own, whose status
 // is fresh); Assign is the assignment, which keeps the active flag and the observation count.
+// Copies share one position object until one of them hands it out for change (the non-const
+// GetPosition), which first gives that point a copy of its own: carrying a million points
+// from one list into another then costs no copies of positions that are only read.
 class TSpatialPoint {
 public:
     // Active, empty name, no position, tag value -1 (as for a record without tag block),
     // empty texts, counts 0, state 0, no listener, completion flags false.
     TSpatialPoint();
-    // A deep copy of every field, the active flag, both counts and the listener included.
+    // A copy of every field, the active flag, both counts and the listener included (the
+    // position shared until changed, see above).
     TSpatialPoint(const TSpatialPoint& other);
     // Takes every field of other, which keeps no position and moved-from texts: it is fit to
     // be refilled or destroyed, nothing else.
@@ -53,7 +57,7 @@ public:
     virtual bool HasSameName(const TSpatialPoint& other) const;
     // This name text orders before the other's (byte-wise).
     virtual bool NameLess(const TSpatialPoint& other) const;
-    // Takes the position (may be null: the point then has none), deleting the old one, and
+    // Takes the position (may be null: the point then has none), releasing the old one, and
     // notifies PositionChanged. The required count is not recomputed: call UpdateRequirement.
     virtual void SetPosition(std::unique_ptr<TSpatialPosition> position);
     // The owned position; null when the point has none. Changing the position through this
@@ -146,7 +150,8 @@ private:
     double fTagValue = -1.0;
     std::string fDescription;
     std::string fRemark;
-    std::unique_ptr<TSpatialPosition> fPosition;
+    // Shared with copies of this point until one of them changes it.
+    std::shared_ptr<TSpatialPosition> fPosition;
     int fObservationCount = 0;
     int fRequiredCount = 0;
     TVSpatialPtListener* fListener = nullptr;

@@ -154,6 +154,17 @@ TEST(SpatialPoint, CopyIsDeepAndIndependent) {
     EXPECT_EQ(source.GetPosition()->GetStatusKind(), 9);
     copy.SetNameTextSilently("P2");
     EXPECT_EQ(source.GetNameText(), "P1");
+
+    // Changing the source after copying or assigning it leaves the copies alone as well.
+    const TSpatialPoint second(source);
+    TSpatialPoint assigned;
+    assigned.Assign(source);
+    source.GetPosition()->SetStatusKind(5);
+    source.GetPosition()->SetVector(TPositionVector(7.0, 7.0, 7.0, 0));
+    for (const TSpatialPoint* other : {&second, static_cast<const TSpatialPoint*>(&assigned)}) {
+        EXPECT_EQ(other->GetPosition()->GetStatusKind(), 9);
+        EXPECT_EQ(other->GetPosition()->GetVector().GetComponent(0), 1.0);
+    }
 }
 
 TEST(SpatialPoint, NotifiesItsListenerWithTheNameAfterTheChange) {
