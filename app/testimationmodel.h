@@ -4,9 +4,9 @@
 #include <string>
 
 #include "numeric/tdouble.h"
-#include "transformations/thelmerttransformation.h"
 #include "tobservationlist.h"
 #include "tparametergroup.h"
+#include "transformations/thelmerttransformation.h"
 
 namespace kelvo {
 

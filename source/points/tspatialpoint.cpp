@@ -26,12 +26,12 @@ int SaturatingSum(int count, int n) {
 TSpatialPoint::TSpatialPoint() = default;
 
 TSpatialPoint::TSpatialPoint(const TSpatialPoint& other)
-    : fActive(other.fActive), fName(other.fName), fTagValue(other.fTagValue),
-      fDescription(other.fDescription), fRemark(other.fRemark),
-      fPosition(other.fPosition), fObservationCount(other.fObservationCount),
-      fRequiredCount(other.fRequiredCount), fListener(other.fListener), fState(other.fState),
-      fNameGiven(other.fNameGiven), fSecondPartGiven(other.fSecondPartGiven),
-      fThirdPartGiven(other.fThirdPartGiven), fFourthPartGiven(other.fFourthPartGiven) {}
+    : fName(other.fName), fTagValue(other.fTagValue), fNotes(other.fNotes),
+      fPosition(other.fPosition), fListener(other.fListener),
+      fObservationCount(other.fObservationCount), fRequiredCount(other.fRequiredCount),
+      fState(other.fState), fActive(other.fActive), fNameGiven(other.fNameGiven),
+      fSecondPartGiven(other.fSecondPartGiven), fThirdPartGiven(other.fThirdPartGiven),
+      fFourthPartGiven(other.fFourthPartGiven) {}
 
 TSpatialPoint::TSpatialPoint(TSpatialPoint&& other) noexcept = default;
 
@@ -43,8 +43,7 @@ void TSpatialPoint::Assign(const TSpatialPoint& other) {
     }
     fName = other.fName;
     fTagValue = other.fTagValue;
-    fDescription = other.fDescription;
-    fRemark = other.fRemark;
+    fNotes = other.fNotes;
     fListener = other.fListener;
     fState = other.fState;
     fNameGiven = other.fNameGiven;
@@ -109,20 +108,42 @@ double TSpatialPoint::GetTagValue() const {
 }
 
 void TSpatialPoint::SetDescription(const std::string& description) {
-    fDescription = description;
+    SetNotes(description, RemarkText());
     Notify(&TVSpatialPtListener::DescriptionChanged);
 }
 
 std::string TSpatialPoint::GetDescription() const {
-    return fDescription;
+    return DescriptionText();
 }
 
 void TSpatialPoint::SetRemark(const std::string& remark) {
-    fRemark = remark;
+    SetNotes(DescriptionText(), remark);
 }
 
 std::string TSpatialPoint::GetRemark() const {
-    return fRemark;
+    return RemarkText();
+}
+
+void TSpatialPoint::SetNotes(const std::string& description, const std::string& remark) {
+    if (description == DescriptionText() && remark == RemarkText()) {
+        return;
+    }
+    if (description.empty() && remark.empty()) {
+        fNotes.reset();
+    } else {
+        // Built before the old notes go: description or remark may refer into them.
+        fNotes = std::make_shared<const TNotes>(TNotes{description, remark});
+    }
+}
+
+const std::string& TSpatialPoint::DescriptionText() const {
+    static const std::string empty;
+    return fNotes ? fNotes->fDescription : empty;
+}
+
+const std::string& TSpatialPoint::RemarkText() const {
+    static const std::string empty;
+    return fNotes ? fNotes->fRemark : empty;
 }
 
 void TSpatialPoint::SetNameText(const std::string& text) {

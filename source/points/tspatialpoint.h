@@ -145,17 +145,27 @@ private:
     // Calls the operation on the listener, if any, with a copy of the name.
     void Notify(void (TVSpatialPtListener::*operation)(const TSpatialPointName&)) const;
 
-    bool fActive = true;
+    // The description and the remark, which most points lack: held apart, and only when one
+    // of them is not empty, so that a point without them stays small. Never changed in place
+    // (a setter makes a new one), hence shared by copies.
+    struct TNotes {
+        std::string fDescription;
+        std::string fRemark;
+    };
+    void SetNotes(const std::string& description, const std::string& remark);
+    const std::string& DescriptionText() const;
+    const std::string& RemarkText() const;
+
     TSpatialPointName fName;
     double fTagValue = -1.0;
-    std::string fDescription;
-    std::string fRemark;
+    std::shared_ptr<const TNotes> fNotes;
     // Shared with copies of this point until one of them changes it.
     std::shared_ptr<TSpatialPosition> fPosition;
+    TVSpatialPtListener* fListener = nullptr;
     int fObservationCount = 0;
     int fRequiredCount = 0;
-    TVSpatialPtListener* fListener = nullptr;
     int fState = 0;
+    bool fActive = true;
     bool fNameGiven = false;
     bool fSecondPartGiven = false;
     bool fThirdPartGiven = false;

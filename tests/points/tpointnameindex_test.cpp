@@ -55,8 +55,7 @@ TEST(PointNameIndex, AgreesWithAMapUnderRandomChanges) {
         }
         ASSERT_EQ(index.Size(), reference.size()) << "step " << step;
         const auto kept = reference.find(name);
-        ASSERT_EQ(index.Find(name),
-                  kept == reference.end() ? TPointNameIndex::kNone : kept->second)
+        ASSERT_EQ(index.Find(name), kept == reference.end() ? TPointNameIndex::kNone : kept->second)
             << "step " << step;
     }
     for (int n = 0; n < 3000; ++n) {

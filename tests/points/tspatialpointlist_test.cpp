@@ -9,8 +9,8 @@
 
 #include "points/tpointchangebroadcaster.h"
 #include "points/tspatialpoint.h"
-#include "points/tspatialposition.h"
 #include "points/tspatialpointlist.h"
+#include "points/tspatialposition.h"
 
 namespace kelvo {
 namespace {
