@@ -1,7 +1,9 @@
 #include "points/tpointnameindex.h"
 
 #include <functional>
+#include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace kelvo {
 
@@ -20,15 +22,15 @@ std::uint32_t TPointNameIndex::Hash(const std::string& text) {
 
 void TPointNameIndex::Reserve(std::size_t count) {
     // At most half the slots are in use.
-    if (count > fSlots.size() / 2) {
+    if (count > fSlotCount / 2) {
         Grow(count * 2);
     }
 }
 
 std::size_t TPointNameIndex::Probe(const std::string& text, std::uint32_t hash) const {
-    const std::size_t mask = fSlots.size() - 1;
+    const std::size_t mask = fSlotCount - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const TSlot& entry = fSlots[slot];
+        const TSlot& entry = SlotAt(slot);
         if (entry.position == 0 ||
             (entry.hash == hash && fSource.IndexedText(entry.position - 1) == text)) {
             return slot;
@@ -40,7 +42,7 @@ std::size_t TPointNameIndex::Find(const std::string& text) const {
     if (fSize == 0) {
         return kNone;
     }
-    const TSlot& entry = fSlots[Probe(text, Hash(text))];
+    const TSlot& entry = SlotAt(Probe(text, Hash(text)));
     return entry.position == 0 ? kNone : entry.position - 1;
 }
 
@@ -49,11 +51,11 @@ std::pair<std::size_t, bool> TPointNameIndex::Insert(const std::string& text,
     if (position > kLargestPosition) {
         throw std::length_error("point list: too many points for the name index");
     }
-    if ((fSize + 1) * 2 > fSlots.size()) {
-        Grow(fSlots.empty() ? kFirstSlots : fSlots.size() * 2);
+    if ((fSize + 1) * 2 > fSlotCount) {
+        Grow(fSlotCount == 0 ? kFirstSlots : fSlotCount * 2);
     }
     const std::uint32_t hash = Hash(text);
-    TSlot& entry = fSlots[Probe(text, hash)];
+    TSlot& entry = SlotAt(Probe(text, hash));
     if (entry.position != 0) {
         return {entry.position - 1, false};
     }
@@ -70,7 +72,7 @@ void TPointNameIndex::Reposition(const std::string& text, std::size_t newPositio
     if (newPosition > kLargestPosition) {
         throw std::length_error("point list: too many points for the name index");
     }
-    TSlot& entry = fSlots[Probe(text, Hash(text))];
+    TSlot& entry = SlotAt(Probe(text, Hash(text)));
     if (entry.position != 0) {
         entry.position = static_cast<std::uint32_t>(newPosition + 1);
     }
@@ -82,9 +84,9 @@ void TPointNameIndex::Erase(const std::string& text, std::size_t position) {
     }
     const std::uint32_t hash = Hash(text);
     const std::uint32_t stored = static_cast<std::uint32_t>(position + 1);
-    const std::size_t mask = fSlots.size() - 1;
-    for (std::size_t slot = hash & mask; fSlots[slot].position != 0; slot = (slot + 1) & mask) {
-        if (fSlots[slot].hash == hash && fSlots[slot].position == stored) {
+    const std::size_t mask = fSlotCount - 1;
+    for (std::size_t slot = hash & mask; SlotAt(slot).position != 0; slot = (slot + 1) & mask) {
+        if (SlotAt(slot).hash == hash && SlotAt(slot).position == stored) {
             RemoveSlot(slot);
             return;
         }
@@ -94,19 +96,19 @@ void TPointNameIndex::Erase(const std::string& text, std::size_t position) {
 void TPointNameIndex::RemoveSlot(std::size_t slot) {
     // Backward shift: every following entry of the run that may move closer to its home slot
     // without passing it moves into the hole.
-    const std::size_t mask = fSlots.size() - 1;
+    const std::size_t mask = fSlotCount - 1;
     std::size_t hole = slot;
-    for (std::size_t next = (hole + 1) & mask; fSlots[next].position != 0;
+    for (std::size_t next = (hole + 1) & mask; SlotAt(next).position != 0;
          next = (next + 1) & mask) {
-        const std::size_t home = fSlots[next].hash & mask;
+        const std::size_t home = SlotAt(next).hash & mask;
         // The entry may fill the hole when its home does not lie cyclically in (hole, next].
         const bool homeAfterHole = ((next - home) & mask) < ((next - hole) & mask);
         if (!homeAfterHole) {
-            fSlots[hole] = fSlots[next];
+            SlotAt(hole) = SlotAt(next);
             hole = next;
         }
     }
-    fSlots[hole] = TSlot();
+    SlotAt(hole) = TSlot();
     --fSize;
 }
 
@@ -115,22 +117,28 @@ void TPointNameIndex::Grow(std::size_t minimumSlots) {
     while (slots < minimumSlots) {
         slots *= 2;
     }
-    if (slots <= fSlots.size()) {
+    if (slots <= fSlotCount) {
         return;
     }
-    std::vector<TSlot> old(slots);
-    old.swap(fSlots);
-    const std::size_t mask = fSlots.size() - 1;
-    for (const TSlot& entry : old) {
+    TLargeMemoryBlock memory(slots * sizeof(TSlot));
+    TSlot* const table = static_cast<TSlot*>(memory.Data());
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        new (table + slot) TSlot();
+    }
+    const std::size_t mask = slots - 1;
+    for (std::size_t old = 0; old < fSlotCount; ++old) {
+        const TSlot& entry = SlotAt(old);
         if (entry.position == 0) {
             continue;
         }
         std::size_t slot = entry.hash & mask;
-        while (fSlots[slot].position != 0) {
+        while (table[slot].position != 0) {
             slot = (slot + 1) & mask;
         }
-        fSlots[slot] = entry;
+        table[slot] = entry;
     }
+    fMemory = std::move(memory);
+    fSlotCount = slots;
 }
 
 } // namespace kelvo

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <utility>
-#include <vector>
+
+#include "points/tlargememoryblock.h"
 
 namespace kelvo {
 
@@ -64,8 +65,11 @@ private:
     void Grow(std::size_t minimumSlots);
     void RemoveSlot(std::size_t slot);
 
+    TSlot& SlotAt(std::size_t slot) const { return static_cast<TSlot*>(fMemory.Data())[slot]; }
+
     const TKeySource& fSource;
-    std::vector<TSlot> fSlots; // a power of two in size, or empty
+    TLargeMemoryBlock fMemory;  // the slots
+    std::size_t fSlotCount = 0; // a power of two, or 0
     std::size_t fSize = 0;
 };
 

@@ -2,13 +2,13 @@
 #define KELVO_POINTS_TSPATIALPOINTLIST_H
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "points/tpointchangebroadcaster.h"
 #include "points/tpointnameindex.h"
+#include "points/tpointstore.h"
 #include "points/tspatialpoint.h"
 #include "points/tvspatialptlistener.h"
 
@@ -37,7 +37,7 @@ namespace kelvo {
 // valid while points are added.
 class TSpatialPointList : public TVSpatialPtListener {
 public:
-    using const_iterator = std::deque<TSpatialPoint>::const_iterator;
+    using const_iterator = TPointStore::const_iterator;
 
     TSpatialPointList() = default;
     TSpatialPointList(const TSpatialPointList&) = delete;
@@ -122,7 +122,7 @@ private:
     void ReindexChanges();
 
     int fCounter = 0;
-    std::deque<TSpatialPoint> fPoints;
+    TPointStore fPoints;
     std::vector<TChange> fChanges;
     TIndexedTexts fIndexedTexts{*this};
     TPointNameIndex fFirstPositionOf{fIndexedTexts};
