@@ -8,6 +8,9 @@
 // reading a text file of x, y, z and writing one of the results. cct comes with Debian's
 // proj-bin, which scripts/bench.sh installs when missing.
 //
+// Each side runs three times, alternating, and its fastest run counts (on a shared machine
+// single runs vary by a third); the peak memory is the largest of the three.
+//
 // Goals: the program's wall time at most 1.0 times cct's; at most 600 bytes of peak memory
 // per passive point.
 #include <sys/resource.h>
@@ -15,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kCommon = 10;
 constexpr int kPassive = 1000000;
+constexpr int kRounds = 3;
 
 struct TProcessRun {
     bool ran = false;
@@ -72,6 +77,18 @@ TProcessRun Run(const std::string& directory, const std::vector<std::string>& ar
     run.ran = run.status != 127 && run.status != 126;
     run.peakBytes = usage.ru_maxrss * 1024L; // kilobytes on Linux
     return run;
+}
+
+// Keeps the fastest run's time and status and the largest peak memory of the runs so far.
+void Keep(TProcessRun& kept, const TProcessRun& run) {
+    if (!run.ran) {
+        return;
+    }
+    const long peak = std::max(kept.peakBytes, run.peakBytes);
+    if (!kept.ran || run.seconds < kept.seconds) {
+        kept = run;
+    }
+    kept.peakBytes = peak;
 }
 
 long FileSize(const std::string& path) {
@@ -155,11 +172,23 @@ int main() {
                 "file)\n",
                 kCommon, kPassive, static_cast<double>(FileSize(directory + "/site.PAS")) / 1e6);
 
-    const TProcessRun kelvo =
-        Run(directory, {KELVO_PROGRAM, "project.nam"}, "kelvo.out", "kelvo.err");
-    if (!kelvo.ran) {
-        std::printf("wholerun: the program could not be started\n");
-        return 1;
+    const std::vector<std::string> kelvoArguments = {KELVO_PROGRAM, "project.nam"};
+    // The same kind of transformation: rotations in arc seconds, scale in ppm.
+    const std::vector<std::string> cctArguments = {
+        "cct",        "-o",         "cct-points.txt", "+proj=helmert",
+        "+x=0.412",   "+y=-0.873",  "+z=0.156",       "+rx=7.776",
+        "+ry=-5.508", "+rz=20.412", "+s=4.2",         "+convention=coordinate_frame",
+        "points.txt"};
+    TProcessRun kelvo;
+    TProcessRun cct;
+    for (int round = 0; round < kRounds; ++round) {
+        const TProcessRun k = Run(directory, kelvoArguments, "kelvo.out", "kelvo.err");
+        if (!k.ran) {
+            std::printf("wholerun: the program could not be started\n");
+            return 1;
+        }
+        Keep(kelvo, k);
+        Keep(cct, Run(directory, cctArguments, "cct.out", "cct.err"));
     }
     if (kelvo.status != 0 || FileSize(directory + "/site.COO") == 0) {
         std::printf("wholerun: the program ended with exit code %d and did not write all result "
@@ -173,21 +202,15 @@ int main() {
                 static_cast<double>(FileSize(directory + "/site.KLV")) / 1e6,
                 static_cast<double>(FileSize(directory + "/site.PUN")) / 1e6,
                 static_cast<double>(FileSize(directory + "/site.COO")) / 1e6);
-
-    // The same kind of transformation: rotations in arc seconds, scale in ppm.
-    const TProcessRun cct = Run(directory,
-                                {"cct", "-o", "cct-points.txt", "+proj=helmert", "+x=0.412",
-                                 "+y=-0.873", "+z=0.156", "+rx=7.776", "+ry=-5.508", "+rz=20.412",
-                                 "+s=4.2", "+convention=coordinate_frame", "points.txt"},
-                                "cct.out", "cct.err");
     if (!cct.ran || cct.status != 0) {
         std::printf("cct:    not available (install Debian's proj-bin); no baseline\n");
     } else {
         std::printf("cct:    %8.3f s  peak memory %7.1f MB  = %6.1f bytes per point\n", cct.seconds,
                     static_cast<double>(cct.peakBytes) / 1e6,
                     static_cast<double>(cct.peakBytes) / kPassive);
-        std::printf("ratio kelvo / cct (wall time): %.2f  (goal: at most 1.0)\n",
-                    kelvo.seconds / cct.seconds);
+        std::printf(
+            "ratio kelvo / cct (wall time, fastest of %d each): %.2f  (goal: at most 1.0)\n",
+            kRounds, kelvo.seconds / cct.seconds);
     }
     std::printf("memory per passive point: %.1f bytes  (goal: at most 600)\n",
                 static_cast<double>(kelvo.peakBytes) / kPassive);
