@@ -67,9 +67,11 @@ bool TCoordinatesWriter::Write(const std::string& title, double tolerance, const
 
     TFormatSettings settings = active.GetSettings();
     TVReferenceFrame* const target = settings.ResolveFrame();
-    for (const TSpatialPoint& point : transformList.GetPointList()) {
+    const TSpatialPointList& points = transformList.GetPointList();
+    for (std::size_t i = 0; i < points.Size(); ++i) {
+        const TSpatialPoint& point = points[i];
         TPositionVector transformed(0);
-        if (target == nullptr || !TransformedPoint(point, transformed) ||
+        if (target == nullptr || !TransformedPoint(i, point, transformed) ||
             !ToFrame(transformed, newSystemInZcs, target, active.GetCoordinateKind(),
                      transformed)) {
             SetFailure("cannot carry point " + point.GetNameText() +

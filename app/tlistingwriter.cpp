@@ -8,6 +8,7 @@
 #include "numeric/tlength.h"
 #include "points/tspatialpoint.h"
 #include "registry/trefsystemfactory.h"
+#include "tcarriedpoints.h"
 #include "testimationmodel.h"
 #include "tpointfile.h"
 #include "tpointpair.h"
@@ -252,9 +253,11 @@ void TListingWriter::WritePointRow(const std::string& name, const TPositionVecto
 }
 
 void TListingWriter::WriteTransformListRows() {
-    for (const TSpatialPoint& point : fTransformList->GetPointList()) {
+    const TSpatialPointList& points = fTransformList->GetPointList();
+    for (std::size_t i = 0; i < points.Size(); ++i) {
+        const TSpatialPoint& point = points[i];
         TPositionVector position(0);
-        if (!TransformedPoint(point, position)) {
+        if (!TransformedPoint(i, point, position)) {
             SetFailure("no Cartesian coordinates for point " + point.GetNameText());
             continue;
         }
@@ -353,14 +356,18 @@ TPositionVector TListingWriter::TransformedOld(const TPointPairObservation& obse
     return position;
 }
 
-bool TListingWriter::TransformedPoint(const TSpatialPoint& point, TPositionVector& out) const {
-    TPositionVector position(0);
+bool TListingWriter::TransformedPoint(std::size_t position, const TSpatialPoint& point,
+                                      TPositionVector& out) const {
+    if (fCarried != nullptr && position < fCarried->Size()) {
+        return fCarried->Get(position, out);
+    }
+    TPositionVector carried(0);
     if (!TEstimationModel::CartesianPosition(point, TRefSystemFactory::Instance().FrameById(0),
-                                             position)) {
+                                             carried) ||
+        !fTransformation->TransformPosition(carried)) {
         return false;
     }
-    fTransformation->TransformPosition(position);
-    out = position;
+    out = carried;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #ifndef KELVO_APP_TLISTINGWRITER_H
 #define KELVO_APP_TLISTINGWRITER_H
 
+#include <cstddef>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 
 namespace kelvo {
 
+class TCarriedPoints;
 class TEstimationModel;
 class TPointFile;
 class TPointPairObservation;
@@ -51,6 +53,10 @@ public:
 
     // Replaces the clock (the current local time by default); tests fix the date with it.
     void SetClock(TClock clock);
+    // The transform list's points already carried into the new system, in list order, for
+    // the writer to use instead of transforming each point itself (null: it transforms them;
+    // so it does for positions beyond the table). Not owned; must outlive the writing.
+    void SetCarriedPoints(const TCarriedPoints* carried) { fCarried = carried; }
     // The current local time.
     static std::tm LocalTime();
     // The 24-character form of the C library's ctime without its line feed, in English
@@ -100,9 +106,11 @@ protected:
 
     // H applied to the observation's old position.
     TPositionVector TransformedOld(const TPointPairObservation& observation) const;
-    // H applied to a transform-list point's position, carried into "ZCS" first when it was
-    // not read in 3D Cartesian coordinates. False when the point has no usable position.
-    bool TransformedPoint(const TSpatialPoint& point, TPositionVector& out) const;
+    // H applied to the position of the transform-list point at this list position, carried
+    // into "ZCS" first when it was not read in 3D Cartesian coordinates (taken from the
+    // carried points when the writer has them). False when the point has no usable position.
+    bool TransformedPoint(std::size_t position, const TSpatialPoint& point,
+                          TPositionVector& out) const;
 
     // Writes the separator `count` times.
     void WriteSeparator(int count = 1);
@@ -145,6 +153,7 @@ private:
     int fPrecision = 0;
     std::string fFailure;
     TClock fClock;
+    const TCarriedPoints* fCarried = nullptr;
 };
 
 } // namespace kelvo

@@ -111,10 +111,16 @@ bool TProject::WriteResults() {
     fOutputErrorText.clear();
     if (fErrorText.empty()) {
         try {
-            return WriteFiles({{TResultFile::kResultsListing, fListingFile},
-                               {TResultFile::kPunchFile, fPunchFile},
-                               {TResultFile::kCoordinatesFile, fCoordinatesFile}});
+            fCarried.Compute(fTransformList.GetPointList(),
+                             fComputation.GetModel().BuildTransformation(),
+                             TRefSystemFactory::Instance().FrameById(0));
+            const bool written = WriteFiles({{TResultFile::kResultsListing, fListingFile},
+                                             {TResultFile::kPunchFile, fPunchFile},
+                                             {TResultFile::kCoordinatesFile, fCoordinatesFile}});
+            fCarried.Clear();
+            return written;
         } catch (const char* text) {
+            fCarried.Clear();
             fErrorText += IncorrectValueMessages(text);
         }
     }
@@ -159,15 +165,24 @@ bool TProject::WriteResultFile(TResultFile file, std::string& reason) {
     case TResultFile::kErrorReport:
         return TResultsListing().WriteErrorReport(fTitle, fTolerance, fActivePointFile, fErrorText,
                                                   reason);
-    case TResultFile::kResultsListing:
-        return TResultsListing().WriteResults(fTitle, fTolerance, fActivePointFile,
-                                              fPassivePointFile, model, fTransformList, reason);
-    case TResultFile::kPunchFile:
-        return TPunchWriter().Write(fTitle, fTolerance, fActivePointFile, fPassivePointFile, model,
+    case TResultFile::kResultsListing: {
+        TResultsListing listing;
+        listing.SetCarriedPoints(&fCarried);
+        return listing.WriteResults(fTitle, fTolerance, fActivePointFile, fPassivePointFile, model,
                                     fTransformList, reason);
-    case TResultFile::kCoordinatesFile:
-        return TCoordinatesWriter().Write(fTitle, fTolerance, fActivePointFile, fPassivePointFile,
-                                          model, fTransformList, reason);
+    }
+    case TResultFile::kPunchFile: {
+        TPunchWriter punch;
+        punch.SetCarriedPoints(&fCarried);
+        return punch.Write(fTitle, fTolerance, fActivePointFile, fPassivePointFile, model,
+                           fTransformList, reason);
+    }
+    case TResultFile::kCoordinatesFile: {
+        TCoordinatesWriter coordinates;
+        coordinates.SetCarriedPoints(&fCarried);
+        return coordinates.Write(fTitle, fTolerance, fActivePointFile, fPassivePointFile, model,
+                                 fTransformList, reason);
+    }
     }
     reason = "no writer for this result file";
     return false;

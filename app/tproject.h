@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "projectframework/streamformatters/tfilelocation.h"
+#include "tcarriedpoints.h"
 #include "tcomputation.h"
 #include "tpointfile.h"
 
@@ -145,6 +146,9 @@ private:
     TFileLocation fPunchFile;
     TFileLocation fCoordinatesFile;
     TComputation fComputation;
+    // The transform list carried into the new system once for the three result files, while
+    // they are written.
+    TCarriedPoints fCarried;
 };
 
 } // namespace kelvo

@@ -1,0 +1,39 @@
+#ifndef KELVO_APP_TCARRIEDPOINTS_H
+#define KELVO_APP_TCARRIEDPOINTS_H
+
+#include <cstddef>
+#include <vector>
+
+namespace kelvo {
+
+class THelmertTransformation;
+class TPositionVector;
+class TSpatialPointList;
+class TVReferenceFrame;
+
+// The points of the transform list carried into the new system, H(x) in 3D Cartesian
+// coordinates, computed once for all the result files that list them (the listing, the
+// punch file and the coordinates file would otherwise each transform every point anew).
+// 24 bytes a point.
+class TCarriedPoints {
+public:
+    // For every point of the list, in list order: its position in 3D Cartesian coordinates
+    // (TEstimationModel::CartesianPosition, through cartesianFrame when needed) with H applied;
+    // a point without such a position is kept as one that cannot be carried. May throw the
+    // frames' "incorrect value", leaving the object empty.
+    void Compute(const TSpatialPointList& points, const THelmertTransformation& transformation,
+                 TVReferenceFrame* cartesianFrame);
+    void Clear();
+    std::size_t Size() const { return fCoordinates.size() / 3; }
+    // The carried position of the point at this list position (3D Cartesian, system id 0);
+    // false, out untouched, when the point could not be carried or the position is not
+    // below Size().
+    bool Get(std::size_t position, TPositionVector& out) const;
+
+private:
+    std::vector<double> fCoordinates; // x, y, z per point; NaN for a point not carried
+};
+
+} // namespace kelvo
+
+#endif
