@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -32,6 +33,65 @@ inline bool IsWhite(char c) {
 
 inline bool IsDigit(int c) {
     return c >= '0' && c <= '9';
+}
+
+// Fixed notation with 0 to 9 decimals of a finite value below 10^17 / 10^decimals, exactly
+// as std::to_chars writes it (the decimal nearest to the binary value, a tie to the even
+// digit), but by integer arithmetic, several times faster than the general algorithm: the
+// value is m / 2^s with an integer m < 2^53, so value * 10^decimals = m * 10^decimals / 2^s
+// is split exactly into its integer part and remainder. Writes at most 28 characters; false
+// (nothing written) for a value it does not cover.
+__extension__ typedef unsigned __int128 TWideUnsigned;
+
+bool FormatFixed(double value, int decimals, char* out, std::size_t& length) {
+    static const std::uint64_t kPowers[10] = {1,      10,      100,      1000,      10000,
+                                              100000, 1000000, 10000000, 100000000, 1000000000};
+    if (decimals < 0 || decimals > 9 || !std::isfinite(value)) {
+        return false;
+    }
+    const double magnitude = std::fabs(value);
+    const std::uint64_t power = kPowers[decimals];
+    if (magnitude >= 1e17 / static_cast<double>(power)) {
+        return false;
+    }
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent); // magnitude = fraction * 2^exponent
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent; // magnitude = mantissa / 2^shift
+    const TWideUnsigned scaled = static_cast<TWideUnsigned>(mantissa) * power; // below 2^83
+    std::uint64_t units = 0; // round(value * 10^decimals)
+    if (shift <= 0) {
+        // An integer of 2^53 or more (and below 10^17): nothing to round.
+        units = static_cast<std::uint64_t>(scaled << -shift);
+    } else if (shift < 84) {
+        units = static_cast<std::uint64_t>(scaled >> shift);
+        const TWideUnsigned remainder = scaled - (static_cast<TWideUnsigned>(units) << shift);
+        const TWideUnsigned half = static_cast<TWideUnsigned>(1) << (shift - 1);
+        if (remainder > half || (remainder == half && (units & 1) != 0)) {
+            ++units;
+        }
+    } // otherwise the value is below half a unit of the last decimal: 0
+
+    char digits[24];
+    int count = 0;
+    for (std::uint64_t rest = units; count <= decimals || rest != 0; rest /= 10) {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+    }
+    std::size_t n = 0;
+    if (std::signbit(value)) {
+        out[n++] = '-';
+    }
+    while (count > decimals) {
+        out[n++] = digits[--count];
+    }
+    if (decimals > 0) {
+        out[n++] = '.';
+        while (count > 0) {
+            out[n++] = digits[--count];
+        }
+    }
+    length = n;
+    return true;
 }
 
 // Longest prefix of [sign] digits [. digits] [e [sign] digits] in text[0, length): the
@@ -568,6 +628,11 @@ void TTextFileStream::WriteDouble(double value) {
                                          ? std::chars_format::scientific
                                          : std::chars_format::general;
     char local[128];
+    std::size_t fixedLength = 0;
+    if (format == std::chars_format::fixed && FormatFixed(value, precision, local, fixedLength)) {
+        WriteFormatted(local, fixedLength, local[0] == '-' ? 1 : 0);
+        return;
+    }
     auto result = std::to_chars(local, local + sizeof local, value, format, precision);
     if (result.ec == std::errc()) {
         const std::size_t length = static_cast<std::size_t>(result.ptr - local);

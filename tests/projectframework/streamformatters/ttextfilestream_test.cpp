@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,78 @@ TEST(TextFileStreamOutput, NumbersMatchTheCLibrary) {
         }
     }
     EXPECT_EQ(file.Contents(), expected);
+}
+
+// Fixed notation with few decimals has a fast path of its own: checked against printf on
+// values where rounding is hardest (exact binary ties such as 2.5 or 0.125, neighbours of
+// decimal half-way points, integers around 2^53 and up to 10^17, tiny values) and on random
+// coordinates, for every precision from 0 to 9.
+TEST(TextFileStreamOutput, FixedNotationMatchesTheCLibraryAtEveryRounding) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> coordinate(-6e6, 6e6);
+    std::uniform_int_distribution<int> smallInteger(-100000, 100000);
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  1.5,
+                                  2.5,
+                                  -2.5,
+                                  0.125,
+                                  0.375,
+                                  -0.0625,
+                                  9007199254740992.0,
+                                  9007199254740993.0,
+                                  99999999999999984.0,
+                                  1e-300,
+                                  4.9e-324,
+                                  -1e-12,
+                                  0.9999999999,
+                                  999999.99999995};
+    for (int i = 0; i < 20000; ++i) {
+        const double x = coordinate(random);
+        values.push_back(x);
+        // A decimal half-way point for some precision and its two neighbours.
+        const int p = i % 10;
+        const double halfway = (smallInteger(random) + 0.5) / std::pow(10.0, p);
+        values.push_back(halfway);
+        values.push_back(std::nextafter(halfway, 1e300));
+        values.push_back(std::nextafter(halfway, -1e300));
+        // Exact binary ties: k / 2^n.
+        values.push_back(std::ldexp(static_cast<double>(smallInteger(random)), -(i % 12)));
+        values.push_back(std::ldexp(1.0, 40 + i % 17) + smallInteger(random));
+    }
+    TTempFile file;
+    std::string expected;
+    {
+        TTextFileStream stream;
+        ASSERT_TRUE(stream.OpenForWriting(file.Path()));
+        stream.SetFlags(std::ios_base::fixed, std::ios_base::floatfield);
+        char reference[512];
+        for (int precision = 0; precision <= 9; ++precision) {
+            stream.SetPrecision(precision);
+            for (double v : values) {
+                stream.WriteDouble(v);
+                stream.Put("\n", 1);
+                std::snprintf(reference, sizeof reference, "%.*f\n", precision, v);
+                expected += reference;
+            }
+        }
+    }
+    const std::string written = file.Contents();
+    ASSERT_EQ(written.size(), expected.size());
+    // The first differing line, rather than two huge strings.
+    std::size_t line = 0;
+    for (std::size_t i = 0, start = 0; i < written.size(); ++i) {
+        if (written[i] != expected[i]) {
+            const std::size_t end = expected.find('\n', start);
+            FAIL() << "line " << line << ": " << written.substr(start, end - start)
+                   << " instead of " << expected.substr(start, end - start);
+        }
+        if (written[i] == '\n') {
+            ++line;
+            start = i + 1;
+        }
+    }
 }
 
 TEST(TextFileStreamOutput, WidthAppliesToOneItemAndAlignmentStays) {
