@@ -7,13 +7,27 @@ namespace kelvo {
 
 namespace {
 
-constexpr std::size_t kFirstBlock = 64;
+// The first points go into small blocks from the ordinary heap (reused freely when lists
+// come and go); from kSmallPoints on, blocks double: block kSmallBlocks + k holds
+// kSmallPoints * 2^k points and starts at position kSmallPoints * 2^k.
+constexpr std::size_t kSmallBlockPoints = 256;
+constexpr std::size_t kSmallBlocks = 64;
+constexpr std::size_t kSmallPoints = kSmallBlockPoints * kSmallBlocks;
 
-// Block b holds kFirstBlock * 2^b points and starts at position kFirstBlock * (2^b - 1).
 void Locate(std::size_t position, std::size_t& block, std::size_t& offset) {
-    const unsigned long long j = position / kFirstBlock + 1;
-    block = static_cast<std::size_t>(63 - __builtin_clzll(j));
-    offset = position - kFirstBlock * ((std::size_t(1) << block) - 1);
+    if (position < kSmallPoints) {
+        block = position / kSmallBlockPoints;
+        offset = position % kSmallBlockPoints;
+        return;
+    }
+    const unsigned long long doublings = position / kSmallPoints; // 1 or more
+    const std::size_t k = static_cast<std::size_t>(63 - __builtin_clzll(doublings));
+    block = kSmallBlocks + k;
+    offset = position - (kSmallPoints << k);
+}
+
+std::size_t BlockPoints(std::size_t block) {
+    return block < kSmallBlocks ? kSmallBlockPoints : kSmallPoints << (block - kSmallBlocks);
 }
 
 } // namespace
@@ -37,7 +51,7 @@ void* TPointStore::NextSlot() {
     Locate(fSize, block, offset);
     if (block == fBlocks.size()) {
         fBlocks.reserve(block + 1);
-        fBlocks.emplace_back((kFirstBlock << block) * sizeof(TSpatialPoint));
+        fBlocks.emplace_back(BlockPoints(block) * sizeof(TSpatialPoint));
     }
     return static_cast<TSpatialPoint*>(fBlocks[block].Data()) + offset;
 }

@@ -11,10 +11,11 @@
 namespace kelvo {
 
 // The storage of a point list: points appended at the end and never moved, so references
-// to them stay valid while more are added. The points live in blocks that double in size
-// (64 points, then 128, 256, ...), so a list of n points has about log2(n / 64) blocks, at
-// most n more point slots than points, and its large blocks are huge-page memory (see
-// TLargeMemoryBlock). Slots beyond the last point are never touched.
+// to them stay valid while more are added. The first 16,384 points live in blocks of 256
+// from the ordinary heap; beyond them blocks double in size (16,384 points, then 32,768,
+// ...), so a list of a million points has 70 blocks, at most as many point slots again as
+// points, and its large blocks are huge-page memory (see TLargeMemoryBlock). Slots beyond
+// the last point are never touched.
 class TPointStore {
 public:
     class const_iterator {

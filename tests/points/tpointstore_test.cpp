@@ -9,14 +9,15 @@
 namespace kelvo {
 namespace {
 
-// Across the first block boundaries (64, 192, 448 points) and into large blocks: every point
-// is found at its position, references taken early stay valid, iteration visits all in order.
+// Across block boundaries (every 256 points, then 16,384, 32,768 and 65,536) and into large
+// blocks: every point is found at its position, references taken early stay valid, iteration
+// visits all in order.
 TEST(PointStore, KeepsPointsInPlaceAcrossBlockBoundaries) {
     TPointStore store;
     EXPECT_TRUE(store.empty());
     EXPECT_EQ(store.begin(), store.end());
     std::vector<const TSpatialPoint*> addresses;
-    const std::size_t count = 20000;
+    const std::size_t count = 70000;
     for (std::size_t i = 0; i < count; ++i) {
         TSpatialPoint point;
         point.SetNameTextSilently("P" + std::to_string(i));
@@ -38,7 +39,8 @@ TEST(PointStore, KeepsPointsInPlaceAcrossBlockBoundaries) {
         ++i;
     }
     EXPECT_EQ(i, count);
-    for (std::size_t position : {0u, 63u, 64u, 191u, 192u, 447u, 448u, 19999u}) {
+    for (std::size_t position :
+         {0u, 255u, 256u, 16383u, 16384u, 32767u, 32768u, 65535u, 65536u, 69999u}) {
         EXPECT_EQ(store[position].GetNameText(), "P" + std::to_string(position));
     }
 }
