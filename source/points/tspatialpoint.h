@@ -32,7 +32,9 @@ class TVSpatialPtListener;
 // is fresh); Assign is the assignment, which keeps the active flag and the observation count.
 // Copies share one position object until one of them hands it out for change (the non-const
 // GetPosition), which first gives that point a copy of its own: carrying a million points
-// from one list into another then costs no copies of positions that are only read.
+// from one list into another then costs no copies of positions that are only read. Change
+// a position only through that GetPosition: a status handle taken from the read-only
+// position (TASpatialAttribute::GetStatus) reaches the status every sharing copy sees.
 class TSpatialPoint {
 public:
     // Active, empty name, no position, tag value -1 (as for a record without tag block),
