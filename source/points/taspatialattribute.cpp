@@ -1,6 +1,17 @@
 #include "points/taspatialattribute.h"
 
+#include "points/tsmallobjectpool.h"
+
 namespace kelvo {
+
+namespace {
+
+// Every attribute has a status of its own unless it shares one: from the small-object pool.
+TSpatialStatusHandle NewStatus() {
+    return std::allocate_shared<TSpatialStatus>(TPoolAllocator<TSpatialStatus>());
+}
+
+} // namespace
 
 int TSpatialStatus::GetDimensionClass() const {
     if (fKind >= 3 && fKind <= 5) {
@@ -13,16 +24,16 @@ int TSpatialStatus::GetDimensionClass() const {
 }
 
 TASpatialAttribute::TASpatialAttribute(TVReferenceFrame* frame)
-    : fStatus(std::make_shared<TSpatialStatus>()), fFrame(frame) {}
+    : fStatus(NewStatus()), fFrame(frame) {}
 
 TASpatialAttribute::TASpatialAttribute(const TASpatialAttribute& other)
-    : fStatus(std::make_shared<TSpatialStatus>()), fFrame(other.fFrame) {
+    : fStatus(NewStatus()), fFrame(other.fFrame) {
     fStatus->SetStatusKind(other.GetStatusKind());
 }
 
 TASpatialAttribute& TASpatialAttribute::operator=(const TASpatialAttribute& other) {
     if (this != &other) {
-        fStatus = std::make_shared<TSpatialStatus>();
+        fStatus = NewStatus();
         fStatus->SetStatusKind(other.GetStatusKind());
         fFrame = other.fFrame;
     }

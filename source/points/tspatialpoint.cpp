@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "points/tsmallobjectpool.h"
 #include "points/tvspatialptlistener.h"
 
 namespace kelvo {
@@ -63,7 +64,14 @@ bool TSpatialPoint::NameLess(const TSpatialPoint& other) const {
 }
 
 void TSpatialPoint::SetPosition(std::unique_ptr<TSpatialPosition> position) {
-    fPosition = std::move(position);
+    if (position) {
+        // The shared ownership's own small block comes from the pool, like the position.
+        fPosition = std::shared_ptr<TSpatialPosition>(position.release(),
+                                                      std::default_delete<TSpatialPosition>(),
+                                                      TPoolAllocator<TSpatialPosition>());
+    } else {
+        fPosition.reset();
+    }
     Notify(&TVSpatialPtListener::PositionChanged);
 }
 
