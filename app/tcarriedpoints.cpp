@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "numeric/tpositionvector.h"
 #include "points/tspatialpointlist.h"
@@ -13,38 +14,38 @@ namespace kelvo {
 void TCarriedPoints::Compute(const TSpatialPointList& points,
                              const THelmertTransformation& transformation,
                              TVReferenceFrame* cartesianFrame) {
-    fCoordinates.clear();
-    fCoordinates.reserve(3 * points.Size());
-    try {
-        for (const TSpatialPoint& point : points) {
-            TPositionVector position(0);
-            if (TEstimationModel::CartesianPosition(point, cartesianFrame, position) &&
-                transformation.TransformPosition(position)) {
-                for (int c = 0; c < 3; ++c) {
-                    fCoordinates.push_back(position.GetComponent(c));
-                }
-            } else {
-                fCoordinates.insert(fCoordinates.end(), 3,
-                                    std::numeric_limits<double>::quiet_NaN());
+    Clear();
+    TLargeMemoryBlock memory(3 * points.Size() * sizeof(double));
+    double* const coordinates = static_cast<double*>(memory.Data());
+    std::size_t count = 0;
+    for (const TSpatialPoint& point : points) {
+        TPositionVector position(0);
+        double* const carried = coordinates + 3 * count;
+        if (TEstimationModel::CartesianPosition(point, cartesianFrame, position) &&
+            transformation.TransformPosition(position)) {
+            for (int c = 0; c < 3; ++c) {
+                carried[c] = position.GetComponent(c);
             }
+        } else {
+            carried[0] = carried[1] = carried[2] = std::numeric_limits<double>::quiet_NaN();
         }
-    } catch (...) {
-        Clear();
-        throw;
+        ++count;
     }
+    fMemory = std::move(memory);
+    fSize = count;
 }
 
 void TCarriedPoints::Clear() {
-    fCoordinates.clear();
-    fCoordinates.shrink_to_fit();
+    fMemory = TLargeMemoryBlock();
+    fSize = 0;
 }
 
 bool TCarriedPoints::Get(std::size_t position, TPositionVector& out) const {
-    if (position >= Size() || std::isnan(fCoordinates[3 * position])) {
+    if (position >= fSize || std::isnan(Coordinates()[3 * position])) {
         return false;
     }
-    out = TPositionVector(fCoordinates[3 * position], fCoordinates[3 * position + 1],
-                          fCoordinates[3 * position + 2], 0);
+    const double* const carried = Coordinates() + 3 * position;
+    out = TPositionVector(carried[0], carried[1], carried[2], 0);
     return true;
 }
 

@@ -2,7 +2,8 @@
 #define KELVO_APP_TCARRIEDPOINTS_H
 
 #include <cstddef>
-#include <vector>
+
+#include "points/tlargememoryblock.h"
 
 namespace kelvo {
 
@@ -14,7 +15,7 @@ class TVReferenceFrame;
 // The points of the transform list carried into the new system, H(x) in 3D Cartesian
 // coordinates, computed once for all the result files that list them (the listing, the
 // punch file and the coordinates file would otherwise each transform every point anew).
-// 24 bytes a point.
+// 24 bytes a point, in huge-page memory for a large list (see TLargeMemoryBlock).
 class TCarriedPoints {
 public:
     // For every point of the list, in list order: its position in 3D Cartesian coordinates
@@ -24,14 +25,17 @@ public:
     void Compute(const TSpatialPointList& points, const THelmertTransformation& transformation,
                  TVReferenceFrame* cartesianFrame);
     void Clear();
-    std::size_t Size() const { return fCoordinates.size() / 3; }
+    std::size_t Size() const { return fSize; }
     // The carried position of the point at this list position (3D Cartesian, system id 0);
     // false, out untouched, when the point could not be carried or the position is not
     // below Size().
     bool Get(std::size_t position, TPositionVector& out) const;
 
 private:
-    std::vector<double> fCoordinates; // x, y, z per point; NaN for a point not carried
+    const double* Coordinates() const { return static_cast<const double*>(fMemory.Data()); }
+
+    TLargeMemoryBlock fMemory; // x, y, z per point; NaN for a point not carried
+    std::size_t fSize = 0;
 };
 
 } // namespace kelvo
