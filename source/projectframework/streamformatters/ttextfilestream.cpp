@@ -72,23 +72,43 @@ bool FormatFixed(double value, int decimals, char* out, std::size_t& length) {
         }
     } // otherwise the value is below half a unit of the last decimal: 0
 
+    // The digits of units from the last one back, two at a time, at least decimals + 1 of
+    // them (the units digit before the point).
+    static const char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930"
+                                 "31323334353637383940414243444546474849505152535455565758596061"
+                                 "62636465666768697071727374757677787980818283848586878889909192"
+                                 "93949596979899";
     char digits[24];
-    int count = 0;
-    for (std::uint64_t rest = units; count <= decimals || rest != 0; rest /= 10) {
-        digits[count++] = static_cast<char>('0' + rest % 10);
+    char* const last = digits + sizeof digits;
+    char* first = last;
+    while (units >= 100) {
+        const std::size_t pair = static_cast<std::size_t>(units % 100) * 2;
+        units /= 100;
+        first -= 2;
+        first[0] = kPairs[pair];
+        first[1] = kPairs[pair + 1];
+    }
+    if (units >= 10) {
+        first -= 2;
+        first[0] = kPairs[units * 2];
+        first[1] = kPairs[units * 2 + 1];
+    } else {
+        *--first = static_cast<char>('0' + units);
+    }
+    while (last - first < decimals + 1) {
+        *--first = '0';
     }
     std::size_t n = 0;
     if (std::signbit(value)) {
         out[n++] = '-';
     }
-    while (count > decimals) {
-        out[n++] = digits[--count];
-    }
+    const char* const point = last - decimals;
+    std::memcpy(out + n, first, static_cast<std::size_t>(point - first));
+    n += static_cast<std::size_t>(point - first);
     if (decimals > 0) {
         out[n++] = '.';
-        while (count > 0) {
-            out[n++] = digits[--count];
-        }
+        std::memcpy(out + n, point, static_cast<std::size_t>(decimals));
+        n += static_cast<std::size_t>(decimals);
     }
     length = n;
     return true;
