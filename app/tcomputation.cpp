@@ -88,7 +88,13 @@ void TComputation::PairPoints(const TSpatialPointList& active, const TSpatialPoi
 
     // At most every passive point is carried over.
     transformList.Reserve(transformList.Size() + passive.Size());
+    // The transform list's index is read at random places: its slot for a point is asked
+    // for a few points ahead, while the points before are copied.
+    constexpr std::size_t kAhead = 16;
     for (std::size_t p = 0; p < passive.Size(); ++p) {
+        if (p + kAhead < passive.Size()) {
+            transformList.PrefetchName(passive[p + kAhead].GetNameText());
+        }
         const TSpatialPoint& passivePoint = passive[p];
         if (passivePoint.GetState() != 0) {
             continue;

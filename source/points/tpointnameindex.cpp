@@ -46,6 +46,14 @@ std::size_t TPointNameIndex::Find(const std::string& text) const {
     return entry.position == 0 ? kNone : entry.position - 1;
 }
 
+void TPointNameIndex::Prefetch(const std::string& text) const {
+    if (fSlotCount != 0) {
+#if defined(__GNUC__)
+        __builtin_prefetch(&SlotAt(Hash(text) & (fSlotCount - 1)));
+#endif
+    }
+}
+
 std::pair<std::size_t, bool> TPointNameIndex::Insert(const std::string& text,
                                                      std::size_t position) {
     if (position > kLargestPosition) {

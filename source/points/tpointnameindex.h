@@ -43,6 +43,9 @@ public:
 
     // The position indexed under the text; kNone when there is none.
     std::size_t Find(const std::string& text) const;
+    // Starts loading the table slot where the text's search begins, so that a Find or Insert
+    // of it shortly after need not wait for memory. Changes nothing.
+    void Prefetch(const std::string& text) const;
     // Indexes the text at the position unless the text is indexed already. The position
     // indexed under the text afterwards, and whether it was added.
     std::pair<std::size_t, bool> Insert(const std::string& text, std::size_t position);

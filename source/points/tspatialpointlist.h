@@ -84,6 +84,10 @@ public:
 
     // The position of the first listed point with this name text; Size() when none.
     std::size_t FindPosition(const std::string& nameText) const;
+    // A hint that a point of this name text is about to be offered or looked up: the index
+    // starts loading what that will read (worth it in a loop over many points, a dozen
+    // points ahead). Changes nothing.
+    void PrefetchName(const std::string& nameText) const { fFirstPositionOf.Prefetch(nameText); }
     // The first listed point with this name text; null when none.
     const TSpatialPoint* Find(const std::string& nameText) const;
 

@@ -87,6 +87,7 @@ TEST(PointNameIndex, ReserveKeepsEntriesAndEmptyIndexFindsNothing) {
     TTexts texts;
     TPointNameIndex index(texts);
     EXPECT_EQ(index.Find(""), TPointNameIndex::kNone);
+    index.Prefetch("x"); // a hint only, also on an empty index
     index.Erase("x", 0);
     index.Reposition("x", 3);
     EXPECT_EQ(index.Size(), 0u);
@@ -95,6 +96,7 @@ TEST(PointNameIndex, ReserveKeepsEntriesAndEmptyIndexFindsNothing) {
         index.Insert(texts.fTexts.back(), static_cast<std::size_t>(i));
     }
     index.Reserve(100000);
+    index.Prefetch("P7");
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(index.Find("P" + std::to_string(i)), static_cast<std::size_t>(i));
     }
