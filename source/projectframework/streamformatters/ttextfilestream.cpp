@@ -46,22 +46,27 @@ __extension__ typedef unsigned __int128 TWideUnsigned;
 bool FormatFixed(double value, int decimals, char* out, std::size_t& length) {
     static const std::uint64_t kPowers[10] = {1,      10,      100,      1000,      10000,
                                               100000, 1000000, 10000000, 100000000, 1000000000};
-    if (decimals < 0 || decimals > 9 || !std::isfinite(value)) {
+    // 10^17 / 10^decimals, each exact in binary.
+    static const double kLimits[10] = {1e17, 1e16, 1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8};
+    if (decimals < 0 || decimals > 9) {
         return false;
     }
-    const double magnitude = std::fabs(value);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biasedExponent == 0x7FF || std::fabs(value) >= kLimits[decimals]) {
+        return false; // not finite, or too large
+    }
+    // |value| = mantissa / 2^shift exactly (a subnormal has no hidden bit).
+    const std::uint64_t fractionBits = bits & ((std::uint64_t(1) << 52) - 1);
+    const std::uint64_t mantissa =
+        biasedExponent == 0 ? fractionBits : fractionBits | (std::uint64_t(1) << 52);
+    const int shift = biasedExponent == 0 ? 1074 : 1075 - biasedExponent;
     const std::uint64_t power = kPowers[decimals];
-    if (magnitude >= 1e17 / static_cast<double>(power)) {
-        return false;
-    }
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent); // magnitude = fraction * 2^exponent
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = 53 - exponent; // magnitude = mantissa / 2^shift
     const TWideUnsigned scaled = static_cast<TWideUnsigned>(mantissa) * power; // below 2^83
     std::uint64_t units = 0; // round(value * 10^decimals)
     if (shift <= 0) {
-        // An integer of 2^53 or more (and below 10^17): nothing to round.
+        // An integer of 2^52 or more (and below 10^17): nothing to round.
         units = static_cast<std::uint64_t>(scaled << -shift);
     } else if (shift < 84) {
         units = static_cast<std::uint64_t>(scaled >> shift);
@@ -81,19 +86,29 @@ bool FormatFixed(double value, int decimals, char* out, std::size_t& length) {
     char digits[24];
     char* const last = digits + sizeof digits;
     char* first = last;
-    while (units >= 100) {
-        const std::size_t pair = static_cast<std::size_t>(units % 100) * 2;
-        units /= 100;
+    const auto putPair = [&first](std::uint32_t pair) {
         first -= 2;
-        first[0] = kPairs[pair];
-        first[1] = kPairs[pair + 1];
+        first[0] = kPairs[2 * pair];
+        first[1] = kPairs[2 * pair + 1];
+    };
+    // Eight digits at a time are taken off in 32-bit arithmetic, cheaper than 64-bit.
+    while (units >= 100000000) {
+        auto low = static_cast<std::uint32_t>(units % 100000000);
+        units /= 100000000;
+        for (int i = 0; i < 4; ++i) {
+            putPair(low % 100);
+            low /= 100;
+        }
     }
-    if (units >= 10) {
-        first -= 2;
-        first[0] = kPairs[units * 2];
-        first[1] = kPairs[units * 2 + 1];
+    auto rest = static_cast<std::uint32_t>(units);
+    while (rest >= 100) {
+        putPair(rest % 100);
+        rest /= 100;
+    }
+    if (rest >= 10) {
+        putPair(rest);
     } else {
-        *--first = static_cast<char>('0' + units);
+        *--first = static_cast<char>('0' + rest);
     }
     while (last - first < decimals + 1) {
         *--first = '0';
