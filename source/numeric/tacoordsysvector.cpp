@@ -5,19 +5,13 @@
 
 namespace kelvo {
 
-namespace {
-
-// The factory's system of the model's id, or none for an unbound model.
-const TVCoordinateSystem* LookUpLike(const TVCoordinateSystem* model) {
-    return model != nullptr ? &TCoordSysFactory::Instance().FindCoordSys(model->GetId()) : nullptr;
-}
-
-} // namespace
-
+// A bound vector's system is always the factory's own system of its id (binding goes through
+// the factory or copies such a reference), so a copy takes the reference as it is: looking
+// the system up by id again would find the same one.
 TACoordSysVector::TACoordSysVector(const TACoordSysVector& other)
     : TANumericValue(other), fComponents{other.fComponents[0], other.fComponents[1],
                                          other.fComponents[2]},
-      fCoordSys(LookUpLike(other.fCoordSys)) {}
+      fCoordSys(other.fCoordSys) {}
 
 TACoordSysVector& TACoordSysVector::operator=(const TACoordSysVector& other) {
     if (this != &other) {
@@ -26,7 +20,7 @@ TACoordSysVector& TACoordSysVector::operator=(const TACoordSysVector& other) {
         }
     }
     SetDefined(other.IsDefined());
-    fCoordSys = LookUpLike(other.fCoordSys);
+    fCoordSys = other.fCoordSys;
     return *this;
 }
 
