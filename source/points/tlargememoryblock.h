@@ -5,11 +5,13 @@
 
 namespace kelvo {
 
-// One block of raw memory, owned, for the large tables of a point list (its points, its name
-// index). A block of 2 MiB or more is aligned to 2 MiB and, on Linux, advised for transparent
-// huge pages: a list of a million points is then touched through a few hundred pages instead
-// of a quarter of a million, which saves most of the page faults and TLB misses of filling and
-// searching it. Smaller blocks come from operator new. The memory is not initialised.
+// One block of raw memory, owned, for the large tables that grow with the number of points
+// (a point list's points and name index, the small-object pool's chunks, the carried
+// coordinates of the result files). A block of 2 MiB or more is aligned to 2 MiB and, on Linux,
+// advised for transparent huge pages: a list of a million points is then touched through a few
+// hundred pages instead of a quarter of a million, which saves most of the page faults and TLB
+// misses of filling and searching it. Smaller blocks come from operator new. The memory is not
+// initialised.
 class TLargeMemoryBlock {
 public:
     TLargeMemoryBlock() = default;

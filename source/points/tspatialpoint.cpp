@@ -78,7 +78,8 @@ void TSpatialPoint::SetPosition(std::unique_ptr<TSpatialPosition> position) {
 TSpatialPosition* TSpatialPoint::GetPosition() {
     if (fPosition && fPosition.use_count() > 1) {
         // The caller may change it: this point takes a position of its own first.
-        fPosition = std::make_shared<TSpatialPosition>(*fPosition);
+        fPosition =
+            std::allocate_shared<TSpatialPosition>(TPoolAllocator<TSpatialPosition>(), *fPosition);
     }
     return fPosition.get();
 }
