@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/stubframe.h"
 #include "frames/tvreferenceframe.h"
 #include "numeric/tangle.h"
 #include "numeric/tfreevector.h"
@@ -27,46 +28,15 @@ namespace testing {
 // kind 0 in that system, as a projection frame does. Converting a position into another
 // frame adds a fixed offset to the components, binds them to the 3D Cartesian system and
 // moves the position to the target; a refusing frame finds no route.
-class TStandInFrame : public TVReferenceFrame {
+class TStandInFrame : public TStubFrame {
 public:
     explicit TStandInFrame(std::string name, double dx = 0.0, double dy = 0.0, double dz = 0.0)
-        : fName(std::move(name)), fOffset{dx, dy, dz} {}
+        : TStubFrame(std::move(name), 99), fOffset{dx, dy, dz} {}
 
     void Refuse() { fRefuses = true; }
     int GetConversionCount() const { return fConversions; }
 
-    std::string GetName() const override { return fName; }
-    int GetId() const override { return 99; }
-    bool IsRegistered() const override { return false; }
-    void GetPositionVector(TPositionVector& out, const TSpatialPosition& attribute,
-                           int) const override {
-        out = attribute.GetVector();
-    }
-    void GetOrientationMatrix(TRotationMatrix& out, const TSpatialOrientation& attribute,
-                              int) const override {
-        out = attribute.GetVector();
-    }
-    void GetFreeVector(TFreeVector& out, const TSpatialVector& attribute, int) const override {
-        out = attribute.GetVector();
-    }
-    void SetPositionVector(TSpatialPosition& attribute,
-                           const TPositionVector& vector) const override {
-        attribute.SetVector(vector);
-    }
-    void SetOrientationMatrix(TSpatialOrientation& attribute,
-                              const TRotationMatrix& matrix) const override {
-        attribute.SetVector(matrix);
-    }
-    void SetFreeVector(TSpatialVector& attribute, const TFreeVector& vector) const override {
-        attribute.SetVector(vector);
-    }
-    TVRefFrameTransformation* GetOwnTransformation() override { return nullptr; }
-    TVReferenceFrame* GetBaseFrame() override { return nullptr; }
-    void GetOrigin(TSpatialPosition&) const override {}
-    void GetFirstAngle(TAngle& out) const override { out = TAngle(0.0); }
-    void GetSecondAngle(TAngle& out) const override { out = TAngle(0.0); }
     bool IsGraphFrame() const override { return true; }
-    bool ConvertVector(TSpatialVector&, TVReferenceFrame*) override { return false; }
     bool ConvertPosition(TSpatialPosition& attribute, TVReferenceFrame* target) override {
         ++fConversions;
         if (fRefuses) {
@@ -81,7 +51,6 @@ public:
     }
 
 private:
-    std::string fName;
     double fOffset[3];
     bool fRefuses = false;
     int fConversions = 0;

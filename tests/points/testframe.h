@@ -4,14 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "frames/tvreferenceframe.h"
-#include "numeric/tangle.h"
-#include "numeric/tfreevector.h"
-#include "numeric/tpositionvector.h"
-#include "numeric/trotationmatrix.h"
-#include "points/tspatialorientation.h"
-#include "points/tspatialposition.h"
-#include "points/tspatialvector.h"
+#include "common/stubframe.h"
 
 namespace kelvo {
 namespace testing {
@@ -20,17 +13,13 @@ namespace testing {
 // (other kinds are ignored on writing and give empty values on reading, as in the Euclidean
 // frames). Converting into another frame adds a fixed translation to kind-0 values, then
 // moves the attribute to the target; a refusing frame finds no route and changes nothing.
-class TTestFrame : public TVReferenceFrame {
+class TTestFrame : public TStubFrame {
 public:
     explicit TTestFrame(std::string name, double dx = 0.0, double dy = 0.0, double dz = 0.0)
-        : fName(std::move(name)), fDx(dx), fDy(dy), fDz(dz) {}
+        : TStubFrame(std::move(name)), fDx(dx), fDy(dy), fDz(dz) {}
 
     void Refuse() { fRefuses = true; }
     int GetConversionCount() const { return fConversions; }
-
-    std::string GetName() const override { return fName; }
-    int GetId() const override { return 16; }
-    bool IsRegistered() const override { return false; }
 
     void GetPositionVector(TPositionVector& out, const TSpatialPosition& attribute,
                            int kind) const override {
@@ -49,19 +38,6 @@ public:
             attribute.SetVector(vector);
         }
     }
-    void SetOrientationMatrix(TSpatialOrientation& attribute,
-                              const TRotationMatrix& matrix) const override {
-        attribute.SetVector(matrix);
-    }
-    void SetFreeVector(TSpatialVector& attribute, const TFreeVector& vector) const override {
-        attribute.SetVector(vector);
-    }
-
-    TVRefFrameTransformation* GetOwnTransformation() override { return nullptr; }
-    TVReferenceFrame* GetBaseFrame() override { return nullptr; }
-    void GetOrigin(TSpatialPosition&) const override {}
-    void GetFirstAngle(TAngle& out) const override { out = TAngle(0.0); }
-    void GetSecondAngle(TAngle& out) const override { out = TAngle(0.0); }
     bool IsGraphFrame() const override { return true; }
 
     bool ConvertVector(TSpatialVector& attribute, TVReferenceFrame* target) override {
@@ -87,7 +63,6 @@ public:
     }
 
 private:
-    std::string fName;
     double fDx;
     double fDy;
     double fDz;

@@ -1,13 +1,7 @@
 #ifndef KELVO_TESTS_TRANSFORMATIONS_TTESTFRAME_H
 #define KELVO_TESTS_TRANSFORMATIONS_TTESTFRAME_H
 
-#include <string>
-
-#include "frames/tvreferenceframe.h"
-#include "numeric/tangle.h"
-#include "points/tspatialorientation.h"
-#include "points/tspatialposition.h"
-#include "points/tspatialvector.h"
+#include "common/stubframe.h"
 
 namespace kelvo {
 namespace testing_support {
@@ -15,11 +9,9 @@ namespace testing_support {
 // A test double of a reference frame that stores every value as it is, in coordinate kind 0:
 // the Get operations copy the attribute's stored value out, the Set operations store the
 // given value. It counts the calls, so that a test can see whether a value was written back.
-class TKindZeroFrame : public TVReferenceFrame {
+class TKindZeroFrame : public testing::TStubFrame {
 public:
-    std::string GetName() const override { return "TestKindZero"; }
-    int GetId() const override { return -1; }
-    bool IsRegistered() const override { return false; }
+    TKindZeroFrame() : TStubFrame("TestKindZero", -1) {}
 
     void GetPositionVector(TPositionVector& out, const TSpatialPosition& attribute,
                            int kind) const override {
@@ -51,20 +43,6 @@ public:
     void SetFreeVector(TSpatialVector& attribute, const TFreeVector& vector) const override {
         ++fSets;
         attribute.SetVector(vector);
-    }
-
-    TVRefFrameTransformation* GetOwnTransformation() override { return nullptr; }
-    TVReferenceFrame* GetBaseFrame() override { return nullptr; }
-    void GetOrigin(TSpatialPosition& /*out*/) const override {}
-    void GetFirstAngle(TAngle& out) const override { out = TAngle(0.0); }
-    void GetSecondAngle(TAngle& out) const override { out = TAngle(0.0); }
-    bool IsGraphFrame() const override { return false; }
-
-    bool ConvertVector(TSpatialVector& /*attribute*/, TVReferenceFrame* /*target*/) override {
-        return false;
-    }
-    bool ConvertPosition(TSpatialPosition& /*attribute*/, TVReferenceFrame* /*target*/) override {
-        return false;
     }
 
     int GetCount() const { return fGets; }
