@@ -75,7 +75,8 @@ int TApplication::Main(int argc, const char* const* argv, std::ostream& out, std
 
     int result = 0;
     {
-        TApplication application(commandLine.GetProjectFile(), out, err);
+        TApplication application(commandLine.GetProjectFile(), out, err,
+                                 commandLine.GetOptions());
         out << "Kelvo is starting.....\n";
         result = application.Run();
         out << "Kelvo Completed.....\n";
@@ -84,8 +85,9 @@ int TApplication::Main(int argc, const char* const* argv, std::ostream& out, std
     return result;
 }
 
-TApplication::TApplication(std::string projectFileName, std::ostream& out, std::ostream& err)
-    : fProjectFileName(std::move(projectFileName)), fOut(out), fErr(err) {}
+TApplication::TApplication(std::string projectFileName, std::ostream& out, std::ostream& err,
+                           TRunOptions options)
+    : fProjectFileName(std::move(projectFileName)), fOut(out), fErr(err), fOptions(options) {}
 
 TApplication::~TApplication() {
     fProject.reset();
@@ -109,6 +111,7 @@ int TApplication::Run() {
     } else {
         fOut << fProject->GetErrorText();
     }
+    fProject->GetWarnings().Print(fErr);
     return result;
 }
 

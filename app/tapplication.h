@@ -6,6 +6,7 @@
 #include <string>
 
 #include "projectframework/streamformatters/tfilelocation.h"
+#include "tcommandline.h"
 
 namespace kelvo {
 
@@ -47,9 +48,10 @@ public:
     // prints "Kelvo Completed....." (in every case), and returns the run's result.
     static int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-    // A run of the project file of this name; messages go to out, output file failures to
-    // err.
-    TApplication(std::string projectFileName, std::ostream& out, std::ostream& err);
+    // A run of the project file of this name with these options; messages go to out, output
+    // file failures and the run's warnings (TWarningList, printed when the run ends) to err.
+    TApplication(std::string projectFileName, std::ostream& out, std::ostream& err,
+                 TRunOptions options = TRunOptions());
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
     virtual ~TApplication();
@@ -74,6 +76,7 @@ private:
     std::string fProjectFileName;
     std::ostream& fOut;
     std::ostream& fErr;
+    TRunOptions fOptions;
     std::unique_ptr<TProject> fProject;
 };
 

@@ -6,14 +6,24 @@
 
 namespace kelvo {
 
+// What a run writes besides the three result files.
+struct TRunOptions {
+    // --json: the quality report (the listing's name with the extension "json").
+    bool fJsonReport = false;
+    // --plot: the residual plot (the listing's name with the extension "svg").
+    bool fPlot = false;
+};
+
 // The program's command line:
-//   kelvo                  runs the project file "c:\temp\file.nam" (a file of that literal
-//                          name in the current directory)
-//   kelvo PROJECT_FILE     runs the named project file
-//   kelvo -- PROJECT_FILE  the same, for a name that starts with "-"
+//   kelvo [OPTIONS] [--] [PROJECT_FILE]
+//                          runs the project file, by default "c:\temp\file.nam" (a file of
+//                          that literal name in the current directory); "--" ends the
+//                          options, for a name that starts with "-"
 //   kelvo --help           prints the usage to standard output
 //   kelvo --version        prints the version to standard output
-// Anything else (another option, a second argument) is a usage error.
+// OPTIONS are --json and --plot (TRunOptions), in any order, each at most once, before the
+// project file. Anything else (another option, an option after the project file, a second
+// project file) is a usage error.
 class TCommandLine {
 public:
     enum class TAction { kRun, kHelp, kVersion, kUsageError };
@@ -31,6 +41,8 @@ public:
     TAction GetAction() const { return fAction; }
     // The project file to run (kRun only).
     const std::string& GetProjectFile() const { return fProjectFile; }
+    // The options of the run (kRun only).
+    const TRunOptions& GetOptions() const { return fOptions; }
     // What was wrong (kUsageError only), for instance "unknown option '-x'".
     const std::string& GetProblem() const { return fProblem; }
 
@@ -45,6 +57,7 @@ private:
 
     TAction fAction = TAction::kRun;
     std::string fProjectFile = kDefaultProjectFile;
+    TRunOptions fOptions;
     std::string fProblem;
 };
 

@@ -32,6 +32,9 @@ void TComputation::Compute(const TSpatialPointList& active, const TSpatialPointL
     fResult.reset();
     fCycles = 0;
     fIterations = 0;
+    fPass = 0;
+    fCycleRecords.clear();
+    fRejections.clear();
 
     PairPoints(active, passive, transformList, transformCount);
     if (!fModel.Build(fPairs, scaleFixed, cartesianFrame, errorText)) {
@@ -118,6 +121,7 @@ void TComputation::PairPoints(const TSpatialPointList& active, const TSpatialPoi
 
 void TComputation::RunPass(bool reject, double tolerance, double threshold,
                            std::string& errorText) {
+    ++fPass;
     std::size_t c = fPairs.Size();
     if (c > 2) {
         std::size_t last = 0;
@@ -141,11 +145,13 @@ void TComputation::RunPass(bool reject, double tolerance, double threshold,
 
 TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string& errorText) {
     ++fCycles;
+    fCycleRecords.push_back(TCycleRecord{fPass, 0, false});
     const int u = fModel.GetParameterCount();
     const int n = fModel.GetRowCount();
     fResult = std::make_unique<TLeastSquaresResult>(u, n, n);
     for (int i = 1; i <= kMaxIterations; ++i) {
         ++fIterations;
+        ++fCycleRecords.back().fIterations;
         TDesignBuilder builder(fModel, fSystem);
         builder.SizeAndFill();
 
@@ -164,6 +170,7 @@ TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string
         TConvergenceCheck check(fModel);
         check.SetThreshold(threshold);
         if (check.Check(*fResult)) {
+            fCycleRecords.back().fConverged = true;
             return TCycleOutcome::kConverged;
         }
     }
@@ -192,6 +199,8 @@ bool TComputation::RejectWorst(double tolerance) {
         return false;
     }
     observations[worst].SetActive(0);
+    fRejections.push_back(TRejection{fCycles, worst, observations[worst].GetPair().GetNameText(),
+                                     worstLength, tolerance});
     return true;
 }
 

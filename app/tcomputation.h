@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "testimationmodel.h"
 #include "tleastsquaresresult.h"
@@ -38,6 +39,21 @@ public:
     static const char* const kNotConvergedMessage;
     static const char* const kSingularMessage;
     static const char* const kNoSolutionMessage;
+
+    // One rejection of the last Compute, in the order they were made.
+    struct TRejection {
+        int fCycle;          // the estimation cycle after which it was made (1 = the first)
+        std::size_t fIndex;  // the observation's place in the observation list
+        std::string fName;   // the pair's name
+        double fLength;      // its residual length then, in metres
+        double fTolerance;   // the tolerance it reached, in metres
+    };
+    // One estimation cycle of the last Compute, in the order they ran.
+    struct TCycleRecord {
+        int fPass;           // 1 or 2 (see Compute)
+        int fIterations;     // least-squares iterations made
+        bool fConverged;     // the increments fell below the threshold
+    };
 
     TComputation();
     TComputation(const TComputation&) = delete;
@@ -98,6 +114,8 @@ public:
     // Estimation cycles and least-squares iterations of the last Compute, for diagnostics.
     int GetCycleCount() const { return fCycles; }
     int GetIterationCount() const { return fIterations; }
+    const std::vector<TCycleRecord>& GetCycleRecords() const { return fCycleRecords; }
+    const std::vector<TRejection>& GetRejections() const { return fRejections; }
 
 private:
     enum class TCycleOutcome { kConverged, kNotConverged, kSolveFailed };
@@ -116,6 +134,9 @@ private:
     bool fSolved = false;
     int fCycles = 0;
     int fIterations = 0;
+    int fPass = 0;
+    std::vector<TCycleRecord> fCycleRecords;
+    std::vector<TRejection> fRejections;
 };
 
 } // namespace kelvo

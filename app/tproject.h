@@ -9,6 +9,7 @@
 #include "tcarriedpoints.h"
 #include "tcomputation.h"
 #include "tpointfile.h"
+#include "twarninglist.h"
 
 namespace kelvo {
 
@@ -45,6 +46,12 @@ public:
 
     const std::string& GetErrorText() const { return fErrorText; }
     void SetErrorText(const std::string& text) { fErrorText = text; }
+
+    // The warnings of the run (reading and computing), in the order they arose. They change
+    // neither the result files nor the exit code; the application prints them to standard
+    // error when the run ends.
+    TWarningList& GetWarnings() { return fWarnings; }
+    const TWarningList& GetWarnings() const { return fWarnings; }
 
     void SetProjectFile(const TFileLocation& location) { fProjectFile = location; }
     TFileLocation GetProjectFile() const { return fProjectFile; }
@@ -138,6 +145,7 @@ private:
     TPointFile fTransformList;
     std::string fErrorText;
     std::string fOutputErrorText;
+    TWarningList fWarnings;
     int fScaleFixed = 0;
     double fTolerance = kUndefinedTolerance;
     std::string fTitle;

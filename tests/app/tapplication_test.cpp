@@ -193,7 +193,7 @@ TEST(TProgramTest, AnswersHelpVersionAndWrongCommandLinesWithoutRunning) {
         std::string outStart; // the start of standard output
         std::string errStart; // the start of standard error
     };
-    for (const TCase& c : {TCase{"--help", 0, "Usage: kelvo [PROJECT_FILE]", ""},
+    for (const TCase& c : {TCase{"--help", 0, "Usage: kelvo [--json] [--plot] [--] [PROJECT_FILE]", ""},
                            TCase{"--version", 0, std::string("kelvo ") + KELVO_VERSION + "\n", ""},
                            TCase{"--verbose", 64, "", "kelvo: unknown option '--verbose'\nUsage:"},
                            TCase{"a.nam b.nam", 64, "", "kelvo: more than one project file"}}) {

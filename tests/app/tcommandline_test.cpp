@@ -31,6 +31,14 @@ TEST(TCommandLineTest, ParsesEveryFormOfTheCommandLine) {
         {{"--version", "site.nam"}, TAction::kUsageError, "'--version' must be used alone"},
         {{"a.nam", "b.nam"}, TAction::kUsageError, "more than one project file given"},
         {{"--", "a.nam", "b.nam"}, TAction::kUsageError, "more than one project file given"},
+        {{"--json", "site.nam"}, TAction::kRun, "site.nam"},
+        {{"--plot", "--json", "site.nam"}, TAction::kRun, "site.nam"},
+        {{"--json", "--", "-odd.nam"}, TAction::kRun, "-odd.nam"},
+        {{"--json"}, TAction::kRun, "c:\\temp\\file.nam"},
+        {{"site.nam", "--json"}, TAction::kUsageError, "option '--json' after the project file"},
+        {{"--plot", "--plot", "site.nam"}, TAction::kUsageError, "option '--plot' given twice"},
+        {{"--", "--json", "site.nam"}, TAction::kUsageError, "more than one project file given"},
+        {{"--json", "--help"}, TAction::kUsageError, "'--help' must be used alone"},
     };
     for (const TCommandLineCase& c : cases) {
         std::string line;
@@ -49,6 +57,23 @@ TEST(TCommandLineTest, ParsesEveryFormOfTheCommandLine) {
     }
 }
 
+TEST(TCommandLineTest, RecordsTheOptionsOfARun) {
+    struct TOptionsCase {
+        std::vector<std::string> arguments;
+        bool json;
+        bool plot;
+    };
+    for (const TOptionsCase& c : {TOptionsCase{{"site.nam"}, false, false},
+                                  TOptionsCase{{"--json", "site.nam"}, true, false},
+                                  TOptionsCase{{"--plot"}, false, true},
+                                  TOptionsCase{{"--plot", "--json", "--", "site.nam"}, true, true}}) {
+        const TCommandLine commandLine(c.arguments);
+        ASSERT_EQ(commandLine.GetAction(), TAction::kRun);
+        EXPECT_EQ(commandLine.GetOptions().fJsonReport, c.json);
+        EXPECT_EQ(commandLine.GetOptions().fPlot, c.plot);
+    }
+}
+
 TEST(TCommandLineTest, TakesTheArgumentsAfterTheProgramName) {
     const char* argv[] = {"kelvo", "site.nam", nullptr};
     const TCommandLine commandLine(2, argv);
@@ -58,7 +83,7 @@ TEST(TCommandLineTest, TakesTheArgumentsAfterTheProgramName) {
 
 TEST(TCommandLineTest, UsageNamesTheFilesTheExitCodesAndTheReadme) {
     const std::string usage = TCommandLine::Usage();
-    for (const char* part : {"Usage: kelvo [PROJECT_FILE]", "c:\\temp\\file.nam", ".KLV", ".PUN",
+    for (const char* part : {"Usage: kelvo [--json] [--plot] [--] [PROJECT_FILE]", "c:\\temp\\file.nam", ".KLV", ".PUN",
                              ".COO", "README.md"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
