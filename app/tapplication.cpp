@@ -4,11 +4,11 @@
 #include <iostream>
 #include <new>
 #include <utility>
-
-#include <sys/stat.h>
+#include <vector>
 
 #include "registry/trefsystemfactory.h"
 #include "tcommandline.h"
+#include "tfilecheck.h"
 #include "tproject.h"
 
 namespace kelvo {
@@ -17,12 +17,6 @@ namespace {
 
 // The number of characters of a project file line that are kept.
 constexpr std::size_t kMaxProjectLine = 256;
-
-// A file that is not a directory has this name.
-bool FileExists(const std::string& name) {
-    struct stat status {};
-    return stat(name.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
 
 // One line of the project file (see TApplication).
 std::string ReadProjectLine(std::FILE* file) {
@@ -123,7 +117,7 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
     project.SetProjectFile(projectFile);
 
     const std::string projectName = projectFile.GetFullName();
-    std::FILE* file = FileExists(projectName) ? std::fopen(projectName.c_str(), "rb") : nullptr;
+    std::FILE* const file = TFileCheck::OpenRegularFile(projectName);
     if (file == nullptr) {
         project.SetErrorText(project.GetErrorText() + "Invalid Project File\n");
         return 1;
@@ -136,7 +130,8 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
 
     const TFileLocation activeFile = LocationOf(lines[0] + "." + lines[1]);
     const TFileLocation passiveFile = LocationOf(lines[2] + "." + lines[3]);
-    if (!FileExists(activeFile.GetFullName()) || !FileExists(passiveFile.GetFullName())) {
+    if (!TFileCheck::IsRegularFile(activeFile.GetFullName()) ||
+        !TFileCheck::IsRegularFile(passiveFile.GetFullName())) {
         project.SetErrorText(project.GetErrorText() +
                              "Invalid Active or Passive File specified in Project File\n");
         return 1;
@@ -146,7 +141,41 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
     project.SetListingFile(LocationOf(OutputName(activeName, "KLV")));
     project.SetPunchFile(LocationOf(OutputName(activeName, "PUN")));
     project.SetCoordinatesFile(LocationOf(OutputName(activeName, "COO")));
+    const std::string collisions =
+        OutputCollisions(projectName, activeName, passiveFile.GetFullName());
+    if (!collisions.empty()) {
+        project.SetErrorText(project.GetErrorText() + collisions);
+        return 1;
+    }
     return project.ReadInputs(activeFile, passiveFile);
+}
+
+std::string TApplication::OutputCollisions(const std::string& projectName,
+                                           const std::string& activeName,
+                                           const std::string& passiveName) const {
+    std::vector<std::string> outputs = {OutputName(activeName, "KLV"),
+                                        OutputName(activeName, "PUN"),
+                                        OutputName(activeName, "COO")};
+    if (fOptions.fJsonReport) {
+        outputs.push_back(OutputName(activeName, "json"));
+    }
+    if (fOptions.fPlot) {
+        outputs.push_back(OutputName(activeName, "svg"));
+    }
+    const std::pair<const char*, const std::string*> inputs[] = {{"active file", &activeName},
+                                                                 {"passive file", &passiveName},
+                                                                 {"project file", &projectName}};
+    std::string messages;
+    for (const std::string& output : outputs) {
+        for (const auto& [what, input] : inputs) {
+            if (TFileCheck::IsSameFile(output, *input)) {
+                messages += "The result file \"" + output + "\" is the " + what + " \"" + *input +
+                            "\": give the input file another name\n";
+                break;
+            }
+        }
+    }
+    return messages;
 }
 
 std::string TApplication::OutputName(const std::string& activeFullName,

@@ -18,8 +18,8 @@ class TProject;
 // writes the results or prints the error text. Its result is the exit code:
 //   0 inputs read without any message (the results, or the computation's error report, are
 //     in the results listing);
-//   1 project file missing; active or passive file missing; messages reading the passive
-//     file;
+//   1 project file missing; active or passive file missing or not a regular file; a result
+//     file named like an input file; messages reading the passive file;
 //   2 passive file parameters not defined; the project could not be created;
 //   3 messages reading the active file;
 //   4 active file parameters not defined;
@@ -31,12 +31,15 @@ class TProject;
 // return before it belongs to the line end) or at the end of the file; its first 256
 // characters are kept and the rest of a longer line is dropped; a line that starts at the
 // end of the file reads "end of file". Names are taken as they are, relative names relative
-// to the current directory. A file "exists" when a file that is not a directory has its
-// name; a project file that exists but cannot be opened counts as missing.
+// to the current directory. The project, active and passive files must be regular files
+// (or links to one): a directory, device, FIFO or socket counts as missing, and so does a
+// project file that cannot be opened.
 //
 // The output files lie beside the active file: its full name without the last three
 // characters (nothing is dropped from a name shorter than that), followed by "KLV", "PUN"
-// and "COO".
+// and "COO" (and "json", "svg" for the options --json, --plot). A result file that is the
+// active, passive or project file (the same file after following links) stops the run
+// before anything is read or written: one line per such file names both, exit code 1.
 //
 // Destroying the application deletes the project and releases the reference-system
 // registry.
@@ -61,7 +64,8 @@ public:
     // Reads the project file, checks that the active and passive files exist, derives the
     // output names and reads the inputs (TProject::ReadInputs, whose result it returns).
     // Returns 1 with "Invalid Project File" or "Invalid Active or Passive File specified in
-    // Project File" added to the error text when a file is missing. Creates the project when
+    // Project File" added to the error text when a file is missing or not a regular file, or
+    // with a line per result file that is one of the input files. Creates the project when
     // Run has not.
     int RunProject(const TFileLocation& projectFile);
 
@@ -73,6 +77,12 @@ public:
     static std::string OutputName(const std::string& activeFullName, const std::string& extension);
 
 private:
+    // For each result file of the run (with the options' files) that is the active, passive
+    // or project file: "The result file \"<name>\" is the active file \"<name>\": give the
+    // input file another name" and a line feed. Empty when none is.
+    std::string OutputCollisions(const std::string& projectName, const std::string& activeName,
+                                 const std::string& passiveName) const;
+
     std::string fProjectFileName;
     std::ostream& fOut;
     std::ostream& fErr;

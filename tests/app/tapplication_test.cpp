@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "tapplication.h"
@@ -45,6 +47,10 @@ TEST(TApplicationTest, ReadsTheProjectFileAndChecksTheInputFiles) {
     directory.Write("site.ACT", "Title\n0.05\nP1\n");
     directory.Write("site.PAS", "P1 1 2 3\n");
     std::filesystem::create_directory(directory / "folder.ACT");
+    // Reading a FIFO waits for a writer and a device may never end: both are refused.
+    ASSERT_EQ(mkfifo((directory / "fifo.PAS").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", directory / "device.ACT");
+    std::filesystem::create_symlink(directory / "site.PAS", directory / "link.PAS");
     // A first line of 300 characters whose first 256 name an active file.
     const std::string longStem = site + std::string(256 - site.size(), 'a');
     directory.Write(std::filesystem::path(longStem).filename().string() + ".ACT",
@@ -72,6 +78,12 @@ TEST(TApplicationTest, ReadsTheProjectFileAndChecksTheInputFiles) {
         {"a missing passive file", site + "\nACT\n" + site + "\nXYZ\n", 1, kInvalidInputs},
         {"a directory as active file", directory / "folder" + "\nACT\n" + site + "\nPAS\n", 1,
          kInvalidInputs},
+        {"a FIFO as passive file", site + "\nACT\n" + directory / "fifo" + "\nPAS\n", 1,
+         kInvalidInputs},
+        {"a link to a device as active file", directory / "device" + "\nACT\n" + site + "\nPAS\n",
+         1, kInvalidInputs},
+        {"a link to a regular file is read", site + "\nACT\n" + directory / "link" + "\nPAS\n", 3,
+         readingFailed},
         {"extension with blanks", site + "\nACT \n" + site + "\nPAS\n", 1, kInvalidInputs},
     };
     for (const TCase& c : cases) {
@@ -87,9 +99,117 @@ TEST(TApplicationTest, ReadsTheProjectFileAndChecksTheInputFiles) {
         EXPECT_EQ(run.err, "");
     }
 
-    const TRun folder = RunMain({directory.Path()});
-    EXPECT_EQ(folder.result, 1) << "a directory is no project file";
-    EXPECT_EQ(folder.out, kStart + kInvalidProject + kEnd);
+    for (const std::string& projectFile :
+         {directory.Path(), std::string("/dev/zero"), directory / "fifo.PAS"}) {
+        SCOPED_TRACE(projectFile);
+        const TRun run = RunMain({projectFile});
+        EXPECT_EQ(run.result, 1) << "only a regular file is a project file";
+        EXPECT_EQ(run.out, kStart + kInvalidProject + kEnd);
+    }
+}
+
+// A result file that is one of the input files, by name or through a link, stops the run
+// before anything is read or written; the optional outputs count only with their option.
+TEST(TApplicationTest, RefusesAResultFileThatIsAnInputFile) {
+    const std::string points = "P1 1 2 3\nP2 2 3 4\nP3 5 1 2\n";
+    const std::string active = "Title\n0.05\n" + points;
+    struct TCase {
+        const char* what;
+        std::vector<std::string> options;
+        std::string activeName; // in the directory, with its extension
+        std::string passiveName;
+        std::string linkName; // when not empty: a link to the passive file
+        std::string projectName;
+        std::string message; // with <dir> for the directory; empty: the run goes on
+    };
+    const std::vector<TCase> cases = {
+        {"the active file is the listing",
+         {},
+         "site.KLV",
+         "site.PAS",
+         "",
+         "project.nam",
+         "The result file \"<dir>/site.KLV\" is the active file \"<dir>/site.KLV\": give the "
+         "input file another name\n"},
+        {"the passive file is the coordinates file",
+         {},
+         "site.ACT",
+         "site.COO",
+         "",
+         "project.nam",
+         "The result file \"<dir>/site.COO\" is the passive file \"<dir>/site.COO\": give the "
+         "input file another name\n"},
+        {"the punch file is a link to the passive file",
+         {},
+         "site.ACT",
+         "old.PAS",
+         "site.PUN",
+         "project.nam",
+         "The result file \"<dir>/site.PUN\" is the passive file \"<dir>/old.PAS\": give the "
+         "input file another name\n"},
+        {"the project file is the punch file",
+         {},
+         "site.ACT",
+         "site.PAS",
+         "",
+         "site.PUN",
+         "The result file \"<dir>/site.PUN\" is the project file \"<dir>/site.PUN\": give the "
+         "input file another name\n"},
+        {"the passive file is the quality report",
+         {"--json"},
+         "site.ACT",
+         "site.json",
+         "",
+         "project.nam",
+         "The result file \"<dir>/site.json\" is the passive file \"<dir>/site.json\": give the "
+         "input file another name\n"},
+        {"the passive file is the plot",
+         {"--plot"},
+         "site.ACT",
+         "site.svg",
+         "",
+         "project.nam",
+         "The result file \"<dir>/site.svg\" is the passive file \"<dir>/site.svg\": give the "
+         "input file another name\n"},
+        {"a plot's name without --plot", {}, "site.ACT", "site.svg", "", "project.nam", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTempDirectory directory;
+        // The two project file lines of a name: the name up to its last dot, the extension.
+        const auto lines = [&directory](const std::string& name) {
+            const std::size_t dot = name.rfind('.');
+            return directory / name.substr(0, dot) + "\n" + name.substr(dot + 1);
+        };
+        directory.Write(c.activeName, active);
+        directory.Write(c.passiveName, points);
+        if (!c.linkName.empty()) {
+            std::filesystem::create_symlink(directory / c.passiveName, directory / c.linkName);
+        }
+        const std::string projectFile = directory.Write(
+            c.projectName, lines(c.activeName) + "\n" + lines(c.passiveName) + "\n");
+        const std::set<std::string> entries = directory.Entries();
+
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(projectFile);
+        const TRun run = RunMain(arguments);
+        if (c.message.empty()) {
+            EXPECT_EQ(run.result, 0);
+            EXPECT_EQ(TTempDirectory::Read(directory / c.passiveName), points);
+            continue;
+        }
+        std::string message = c.message;
+        for (std::size_t at = message.find("<dir>"); at != std::string::npos;
+             at = message.find("<dir>")) {
+            message.replace(at, 5, directory.Path());
+        }
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(run.out, kStart + message + kEnd);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(directory.Entries(), entries);
+        EXPECT_EQ(TTempDirectory::Read(directory / c.activeName), active);
+        EXPECT_EQ(TTempDirectory::Read(directory / c.passiveName), points);
+    }
 }
 
 TEST(TApplicationTest, DerivesTheOutputNamesFromTheActiveFile) {
