@@ -100,7 +100,11 @@ int TApplication::Run() {
         fProject->Compute();
         if (!fProject->WriteResults()) {
             fErr << fProject->GetOutputErrorText();
+            // The computation's messages would otherwise be lost with the error report.
+            fOut << fProject->GetErrorText();
             result = 5;
+        } else if (!fProject->GetErrorText().empty()) {
+            result = 6;
         }
     } else {
         fOut << fProject->GetErrorText();

@@ -22,7 +22,9 @@ void TCarriedPoints::Compute(const TSpatialPointList& points,
         TPositionVector position(0);
         double* const carried = coordinates + 3 * count;
         if (TEstimationModel::CartesianPosition(point, cartesianFrame, position) &&
-            transformation.TransformPosition(position)) {
+            transformation.TransformPosition(position) && !position.IsUndefined() &&
+            std::isfinite(position.GetComponent(0)) && std::isfinite(position.GetComponent(1)) &&
+            std::isfinite(position.GetComponent(2))) {
             for (int c = 0; c < 3; ++c) {
                 carried[c] = position.GetComponent(c);
             }

@@ -20,8 +20,9 @@ class TCarriedPoints {
 public:
     // For every point of the list, in list order: its position in 3D Cartesian coordinates
     // (TEstimationModel::CartesianPosition, through cartesianFrame when needed) with H applied;
-    // a point without such a position is kept as one that cannot be carried. May throw the
-    // frames' "incorrect value", leaving the object empty.
+    // a point without such a position, or whose carried coordinates are not finite, is kept
+    // as one that cannot be carried. May throw the frames' "incorrect value", leaving the
+    // object empty.
     void Compute(const TSpatialPointList& points, const THelmertTransformation& transformation,
                  TVReferenceFrame* cartesianFrame);
     void Clear();

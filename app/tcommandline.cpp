@@ -77,7 +77,8 @@ std::string TCommandLine::Usage() {
            "  --json  also write the quality report (.json) beside them\n"
            "  --plot  also write the residual plot (.svg) beside them\n"
            "Exit codes: 0 done, 1-4 missing or faulty inputs, 5 a result file not written,\n"
-           "64 wrong command line. See README.md for the file formats.\n";
+           "6 computation failed (error report in the .KLV), 64 wrong command line.\n"
+           "See README.md for the file formats.\n";
 }
 
 std::string TCommandLine::Version() {

@@ -1,5 +1,7 @@
 #include "tcoordinateswriter.h"
 
+#include <cmath>
+
 #include "numeric/tfreevector.h"
 #include "points/tspatialpoint.h"
 #include "points/tspatialposition.h"
@@ -53,8 +55,8 @@ bool TCoordinatesWriter::Write(const std::string& title, double tolerance, const
             const int kind = activePoint.GetPosition()->GetVector().GetCoordSysId();
             if (!ToFrame(transformed, true, frame, kind, transformed) ||
                 !ToFrame(measured, true, frame, kind, measured)) {
-                SetFailure("cannot carry point " + activePoint.GetNameText() +
-                           " back into the frame of the active file");
+                SetPointFailure("Point " + activePoint.GetNameText() +
+                                ": cannot be carried back into the frame of the active file");
                 continue;
             }
         }
@@ -74,8 +76,8 @@ bool TCoordinatesWriter::Write(const std::string& title, double tolerance, const
         if (target == nullptr || !TransformedPoint(i, point, transformed) ||
             !ToFrame(transformed, newSystemInZcs, target, active.GetCoordinateKind(),
                      transformed)) {
-            SetFailure("cannot carry point " + point.GetNameText() +
-                       " into the frame of the active file");
+            SetPointFailure("Point " + point.GetNameText() +
+                            ": cannot be carried into the frame of the active file");
             continue;
         }
         WriteRecord(point.GetNameText(), point.GetName().GetTagNumber(), point.GetTagValue(),
@@ -116,7 +118,8 @@ bool TCoordinatesWriter::ToFrame(const TPositionVector& cartesian, bool fromZcs,
     }
     TPositionVector converted(0);
     position.ToVector(converted, kind);
-    if (converted.IsUndefined()) {
+    if (converted.IsUndefined() || !std::isfinite(converted.GetComponent(0)) ||
+        !std::isfinite(converted.GetComponent(1)) || !std::isfinite(converted.GetComponent(2))) {
         return false;
     }
     out = converted;

@@ -48,7 +48,7 @@ private:
                      const TPositionVector& position, const TFreeVector& differences);
     // The Cartesian position of the new system carried into the frame in the coordinate
     // kind; when fromZcs is false the position is already in the frame's Cartesian form.
-    // False when the conversion fails.
+    // False when the conversion fails or gives coordinates that are not finite.
     static bool ToFrame(const TPositionVector& cartesian, bool fromZcs, TVReferenceFrame* frame,
                         int kind, TPositionVector& out);
 };

@@ -33,11 +33,12 @@ THelmertTransformation TEstimationModel::BuildTransformation() const {
                                   TTranslation(fTranslation.GetCurrent()));
 }
 
-bool TEstimationModel::CartesianPosition(const TSpatialPoint& point,
-                                         TVReferenceFrame* cartesianFrame, TPositionVector& out) {
+TEstimationModel::TCartesianOutcome TEstimationModel::ToCartesian(const TSpatialPoint& point,
+                                                                  TVReferenceFrame* cartesianFrame,
+                                                                  TPositionVector& out) {
     const TSpatialPosition* position = point.GetPosition();
     if (position == nullptr) {
-        return false;
+        return TCartesianOutcome::kNoCoordinates;
     }
     TPositionVector coordinates(0);
     position->ToVector(coordinates, 0);
@@ -45,27 +46,38 @@ bool TEstimationModel::CartesianPosition(const TSpatialPoint& point,
         // A projection frame answers kind 0 in its own plane coordinates plus height: the
         // position is carried into the Cartesian frame first (a copy; the point keeps its own).
         if (cartesianFrame == nullptr) {
-            return false;
+            return TCartesianOutcome::kNoCoordinates;
         }
         TSpatialPosition copy(*position);
         if (!copy.ConvertTo(cartesianFrame)) {
-            return false;
+            return TCartesianOutcome::kNoCoordinates;
         }
         copy.ToVector(coordinates, 0);
         if (coordinates.GetCoordSysId() != 0) {
-            return false;
+            return TCartesianOutcome::kNoCoordinates;
         }
     }
     if (coordinates.IsUndefined()) {
-        return false;
+        return TCartesianOutcome::kNoCoordinates;
     }
     for (int c = 0; c < 3; ++c) {
         if (!std::isfinite(coordinates.GetComponent(c))) {
-            return false;
+            return TCartesianOutcome::kNotFinite;
         }
     }
     out = coordinates;
-    return true;
+    return TCartesianOutcome::kDone;
+}
+
+bool TEstimationModel::CartesianPosition(const TSpatialPoint& point,
+                                         TVReferenceFrame* cartesianFrame, TPositionVector& out) {
+    return ToCartesian(point, cartesianFrame, out) == TCartesianOutcome::kDone;
+}
+
+std::string TEstimationModel::NotFiniteMessage(const std::string& name) {
+    return "Point " + name +
+           ": coordinates not finite (position too far from the site for the projection "
+           "frame)\n";
 }
 
 bool TEstimationModel::Build(const TPointPairList& pairs, int scaleFixed,
@@ -75,24 +87,37 @@ bool TEstimationModel::Build(const TPointPairList& pairs, int scaleFixed,
     if (scaleFixed != 0) {
         fScale.SetFree(0, 0);
     }
+    std::string messages;
     for (std::size_t i = 0; i < pairs.Size(); ++i) {
         const TPointPair& pair = pairs[i];
         TPositionVector newPosition(0);
         TPositionVector oldPosition(0);
         const TSpatialPoint* active = pair.GetActivePoint();
         const TSpatialPoint* passive = pair.GetPassivePoint();
-        const bool usable = active != nullptr && passive != nullptr &&
-                            CartesianPosition(*active, cartesianFrame, newPosition) &&
-                            CartesianPosition(*passive, cartesianFrame, oldPosition);
-        if (!usable) {
-            // Both points of a pair carry the same name.
-            fObservations.Clear();
-            errorText += "Error in point pairing: No Cartesian coordinates for point " +
-                         pair.GetNameText() + ".\n";
-            return false;
+        TCartesianOutcome outcome = TCartesianOutcome::kNoCoordinates;
+        if (active != nullptr && passive != nullptr) {
+            outcome = ToCartesian(*active, cartesianFrame, newPosition);
+            if (outcome == TCartesianOutcome::kDone) {
+                outcome = ToCartesian(*passive, cartesianFrame, oldPosition);
+            }
         }
-        fObservations.Add(TPointPairObservation(pair, newPosition, oldPosition, &fOrientation,
-                                                &fTranslation, &fScale));
+        // Both points of a pair carry the same name.
+        if (outcome == TCartesianOutcome::kNotFinite) {
+            messages += NotFiniteMessage(pair.GetNameText());
+        } else if (outcome == TCartesianOutcome::kNoCoordinates) {
+            // Without a route every later point would fail alike: the first one tells.
+            messages += "Error in point pairing: No Cartesian coordinates for point " +
+                        pair.GetNameText() + ".\n";
+            break;
+        } else if (messages.empty()) {
+            fObservations.Add(TPointPairObservation(pair, newPosition, oldPosition, &fOrientation,
+                                                    &fTranslation, &fScale));
+        }
+    }
+    if (!messages.empty()) {
+        fObservations.Clear();
+        errorText += messages;
+        return false;
     }
     return true;
 }

@@ -36,9 +36,11 @@ public:
     // point's as x, both in 3D Cartesian coordinates (see CartesianPosition).
     //
     // A pair whose position cannot be had in 3D Cartesian coordinates makes the model empty
-    // and appends, for the first such point, "Error in point pairing: No Cartesian
-    // coordinates for point " + name + "." and a line feed to errorText: false. Otherwise
-    // true.
+    // and returns false, after appending to errorText, in pair order, NotFiniteMessage(name)
+    // for every pair whose coordinates come out non-finite (a projection frame's formulas
+    // far from the site) up to the first pair without Cartesian coordinates at all, for
+    // which "Error in point pairing: No Cartesian coordinates for point " + name + "." and a
+    // line feed end the messages. Otherwise true.
     virtual bool Build(const TPointPairList& pairs, int scaleFixed,
                        TVReferenceFrame* cartesianFrame, std::string& errorText);
 
@@ -49,13 +51,28 @@ public:
     // observations (left as they were when none is active).
     virtual void Prepare();
 
+    // What became of a position asked for in 3D Cartesian coordinates.
+    enum class TCartesianOutcome {
+        kDone,          // out holds the coordinates
+        kNoCoordinates, // no position, no route into the Cartesian frame, undefined values
+        kNotFinite,     // the coordinates came out infinite or NaN
+    };
+
     // The point's position in 3D Cartesian coordinates (system id 0, metres): its kind-0
     // coordinates when the frame answers them in the 3D Cartesian system; otherwise those of
-    // a copy of the position carried into cartesianFrame. False, out untouched, when the
+    // a copy of the position carried into cartesianFrame. out is untouched unless kDone: the
     // point has no position, the frame answers in another system and cartesianFrame is null
-    // or the conversion fails, or the coordinates are undefined or not finite.
+    // or the conversion fails, or the coordinates are undefined (kNoCoordinates) or not
+    // finite (kNotFinite). May throw the frames' "incorrect value".
+    static TCartesianOutcome ToCartesian(const TSpatialPoint& point,
+                                         TVReferenceFrame* cartesianFrame, TPositionVector& out);
+    // ToCartesian(point, cartesianFrame, out) == kDone.
     static bool CartesianPosition(const TSpatialPoint& point, TVReferenceFrame* cartesianFrame,
                                   TPositionVector& out);
+    // "Point <name>: coordinates not finite (position too far from the site for the
+    // projection frame)" and a line feed: the computation's message for a point whose
+    // coordinates come out non-finite.
+    static std::string NotFiniteMessage(const std::string& name);
     // H(x) = m R x + T from the current omega, phi, kappa, m and T (after the solution is
     // assembled, T is the translation of the whole coordinates, not of the reduced ones).
     THelmertTransformation BuildTransformation() const;

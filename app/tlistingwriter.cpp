@@ -126,9 +126,9 @@ bool TListingWriter::CloseOutput(std::string& reason) {
     bool complete = fStream != nullptr;
     if (!complete) {
         reason = "the output file was not opened";
-    } else if (!fFailure.empty()) {
+    } else if (!fPointFailure.empty()) {
         complete = false;
-        reason = fFailure;
+        reason = fPointFailure;
     } else if (!fStream->Flush()) {
         complete = false;
         reason = "the file could not be written";
@@ -258,7 +258,8 @@ void TListingWriter::WriteTransformListRows() {
         const TSpatialPoint& point = points[i];
         TPositionVector position(0);
         if (!TransformedPoint(i, point, position)) {
-            SetFailure("no Cartesian coordinates for point " + point.GetNameText());
+            SetPointFailure("Point " + point.GetNameText() +
+                            ": cannot be carried into the new system");
             continue;
         }
         WritePointRow(point.GetNameText(), position);

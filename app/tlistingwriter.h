@@ -64,6 +64,10 @@ public:
     // blank).
     static std::string DateText(const std::tm& time);
 
+    // The first point that could not be written (see SetPointFailure); empty when every
+    // point was. Such a file is incomplete for a reason of the data, not of the file system.
+    const std::string& GetPointFailure() const { return fPointFailure; }
+
     // The name width n and precision p of the set-up (0 before it).
     int GetListingNameWidth() const { return fNameWidth; }
     int GetPrecision() const { return fPrecision; }
@@ -130,10 +134,11 @@ protected:
     double GetTolerance() const { return fTolerance; }
     // The coordinate width w = p + 9.
     int GetCoordinateWidthW() const { return fPrecision + 9; }
-    // The failure recorded by a step that could not write its rows (empty: none).
-    void SetFailure(const std::string& failure) {
-        if (fFailure.empty()) {
-            fFailure = failure;
+    // Records the first point that could not be written, as "Point <name>: <what>" without
+    // a line feed; CloseOutput then fails with it as the reason.
+    void SetPointFailure(const std::string& failure) {
+        if (fPointFailure.empty()) {
+            fPointFailure = failure;
         }
     }
 
@@ -151,7 +156,7 @@ private:
     std::unique_ptr<THelmertTransformation> fTransformation;
     int fNameWidth = 0;
     int fPrecision = 0;
-    std::string fFailure;
+    std::string fPointFailure;
     TClock fClock;
     const TCarriedPoints* fCarried = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "projectframework/streamformatters/tpointformatter.h"
 #include "registry/trefsystemfactory.h"
 #include "tcoordinateswriter.h"
+#include "tfilecheck.h"
 #include "tinputreader.h"
 #include "toutputfile.h"
 #include "tpunchwriter.h"
@@ -15,6 +16,8 @@
 namespace kelvo {
 
 namespace {
+
+const char* const kEarlierResultsWarning = "earlier-results";
 
 const char* const kIncorrectValueReason =
     " (position too far from the site for the projection frame)";
@@ -114,17 +117,67 @@ bool TProject::WriteResults() {
             fCarried.Compute(fTransformList.GetPointList(),
                              fComputation.GetModel().BuildTransformation(),
                              TRefSystemFactory::Instance().FrameById(0));
+            fErrorText += UncarriedPointMessages();
+        } catch (const char* text) {
+            fErrorText += IncorrectValueMessages(text);
+        }
+    }
+    if (fErrorText.empty()) {
+        try {
+            fPointFailures.clear();
             const bool written = WriteFiles({{TResultFile::kResultsListing, fListingFile},
                                              {TResultFile::kPunchFile, fPunchFile},
                                              {TResultFile::kCoordinatesFile, fCoordinatesFile}});
             fCarried.Clear();
-            return written;
+            if (written || fPointFailures.empty()) {
+                return written;
+            }
+            // A point that could not be written ends the computation, not the writing.
+            fOutputErrorText.clear();
+            fErrorText += fPointFailures;
         } catch (const char* text) {
-            fCarried.Clear();
             fErrorText += IncorrectValueMessages(text);
         }
     }
-    return WriteFiles({{TResultFile::kErrorReport, fListingFile}});
+    fCarried.Clear();
+    const bool written = WriteFiles({{TResultFile::kErrorReport, fListingFile}});
+    NoteEarlierResults();
+    return written;
+}
+
+std::string TProject::UncarriedPointMessages() const {
+    TVReferenceFrame* const cartesianFrame = TRefSystemFactory::Instance().FrameById(0);
+    const TSpatialPointList& points = fTransformList.GetPointList();
+    std::string messages;
+    for (std::size_t i = 0; i < fCarried.Size() && i < points.Size(); ++i) {
+        TPositionVector carried(0);
+        if (fCarried.Get(i, carried)) {
+            continue;
+        }
+        const std::string& name = points[i].GetNameText();
+        if (TEstimationModel::ToCartesian(points[i], cartesianFrame, carried) ==
+            TEstimationModel::TCartesianOutcome::kNotFinite) {
+            messages += TEstimationModel::NotFiniteMessage(name);
+        } else {
+            messages += "Point " + name + ": cannot be carried into the new system\n";
+        }
+    }
+    return messages;
+}
+
+void TProject::NoteEarlierResults() {
+    std::vector<std::string> earlier;
+    for (const TFileLocation* location : {&fPunchFile, &fCoordinatesFile}) {
+        if (TFileCheck::IsRegularFile(location->GetFullName())) {
+            earlier.push_back(location->GetFullName());
+        }
+    }
+    if (earlier.size() == 1) {
+        fWarnings.Add(kEarlierResultsWarning, earlier[0] + " is from an earlier run");
+    } else if (earlier.size() == 2) {
+        fWarnings.Add(kEarlierResultsWarning,
+                      earlier[0] + " and " + earlier[1] + " are from an earlier run");
+    }
 }
 
 bool TProject::WriteFiles(const std::vector<std::pair<TResultFile, TFileLocation>>& files) {
@@ -168,24 +221,36 @@ bool TProject::WriteResultFile(TResultFile file, std::string& reason) {
     case TResultFile::kResultsListing: {
         TResultsListing listing;
         listing.SetCarriedPoints(&fCarried);
-        return listing.WriteResults(fTitle, fTolerance, fActivePointFile, fPassivePointFile, model,
-                                    fTransformList, reason);
+        const bool written = listing.WriteResults(fTitle, fTolerance, fActivePointFile,
+                                                  fPassivePointFile, model, fTransformList, reason);
+        NotePointFailure(listing);
+        return written;
     }
     case TResultFile::kPunchFile: {
         TPunchWriter punch;
         punch.SetCarriedPoints(&fCarried);
-        return punch.Write(fTitle, fTolerance, fActivePointFile, fPassivePointFile, model,
-                           fTransformList, reason);
+        const bool written = punch.Write(fTitle, fTolerance, fActivePointFile, fPassivePointFile,
+                                         model, fTransformList, reason);
+        NotePointFailure(punch);
+        return written;
     }
     case TResultFile::kCoordinatesFile: {
         TCoordinatesWriter coordinates;
         coordinates.SetCarriedPoints(&fCarried);
-        return coordinates.Write(fTitle, fTolerance, fActivePointFile, fPassivePointFile, model,
-                                 fTransformList, reason);
+        const bool written = coordinates.Write(fTitle, fTolerance, fActivePointFile,
+                                               fPassivePointFile, model, fTransformList, reason);
+        NotePointFailure(coordinates);
+        return written;
     }
     }
     reason = "no writer for this result file";
     return false;
+}
+
+void TProject::NotePointFailure(const TListingWriter& writer) {
+    if (!writer.GetPointFailure().empty()) {
+        fPointFailures += writer.GetPointFailure() + "\n";
+    }
 }
 
 } // namespace kelvo

@@ -13,6 +13,8 @@
 
 namespace kelvo {
 
+class TListingWriter;
+
 // Everything of one run: the three point files (active, passive and the transform list of
 // passive points without an active partner), the header values of the active file (title,
 // tolerance, scaleFixed), the computation (pairs, estimation model, solution), the error
@@ -105,9 +107,20 @@ public:
     // leaves every older result file as it was, and no temporary file remains.
     //
     // False when a file could not be created, written or renamed: GetOutputErrorText then
-    // tells which file and why. A point that cannot be converted while the results are
-    // written ("incorrect value") discards the results written so far, adds a message to the
-    // error text and writes the error report instead.
+    // tells which file and why.
+    //
+    // Before any result file, the transform list is carried into the new system; each point
+    // that cannot be (its coordinates come out non-finite, TEstimationModel::NotFiniteMessage,
+    // or it has none: "Point <name>: cannot be carried into the new system") adds a line to
+    // the error text, and the error report is written instead. So does a point that cannot be
+    // converted while the results are written ("incorrect value", or a writer's point
+    // failure, TListingWriter::GetPointFailure): the results written so far are discarded.
+    // A non-empty error text after WriteResults therefore means that the computation failed
+    // and the listing holds the error report.
+    //
+    // With the error report, a warning "earlier-results" names the punch and coordinates
+    // files that exist (from an earlier run: they are left in place), for instance
+    // "site.PUN and site.COO are from an earlier run".
     bool WriteResults();
     // "Error : cannot write the output file \"<name>\": <reason>" and a line feed for the file
     // that failed; empty when none did.
@@ -135,6 +148,14 @@ private:
     // written; false (and the output error text) on failure.
     bool WriteFiles(const std::vector<std::pair<TResultFile, TFileLocation>>& files);
 
+    // One line per point of the transform list that fCarried could not carry (see
+    // WriteResults).
+    std::string UncarriedPointMessages() const;
+    // The "earlier-results" warning when the punch or coordinates file exists.
+    void NoteEarlierResults();
+    // Adds the writer's point failure, if any, to fPointFailures.
+    void NotePointFailure(const TListingWriter& writer);
+
     // The messages for an "incorrect value" thrown while converting points: one line per
     // point of the active and passive files that cannot be carried into the computation's
     // frame, or one general line when none of them is the cause.
@@ -146,6 +167,9 @@ private:
     std::string fErrorText;
     std::string fOutputErrorText;
     TWarningList fWarnings;
+    // While the result files are written: the points the writers could not write, one line
+    // each.
+    std::string fPointFailures;
     int fScaleFixed = 0;
     double fTolerance = kUndefinedTolerance;
     std::string fTitle;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -248,7 +249,7 @@ TEST(TApplicationTest, APointTooFarFromTheSiteIsReportedInTheErrorReport) {
         directory.Write("project.nam", site + "\nACT\n" + site + "\nPAS\n");
 
     const TRun run = RunMain({projectFile});
-    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.result, 6);
     EXPECT_EQ(run.out, kStart + kEnd);
     EXPECT_EQ(run.err, "");
     const std::string listing = TTempDirectory::Read(site + ".KLV");
@@ -258,6 +259,72 @@ TEST(TApplicationTest, APointTooFarFromTheSiteIsReportedInTheErrorReport) {
         << listing;
     EXPECT_EQ(directory.Entries(),
               (std::set<std::string>{"project.nam", "site.ACT", "site.KLV", "site.PAS"}));
+}
+
+// A failed computation (here too few pairs) ends with code 6 and its error report; punch
+// and coordinates files of an earlier run stay and a warning names them. When not even the
+// error report can be written, the code is 5 and the messages go to standard output.
+TEST(TApplicationTest, AFailedComputationEndsWithCodeSixAndNamesEarlierResults) {
+    const std::string tooFewPairs = "Solution Not found: Not enough point pairs to compute a "
+                                    "solution or  tolerance is too optimistic. \n";
+    struct TCase {
+        const char* what;
+        std::vector<std::string> earlier; // result files there before the run
+        int result;
+        std::string out; // between the start and completion messages
+        std::string err; // with <dir> for the directory
+    };
+    const std::vector<TCase> cases = {
+        {"no earlier files", {}, 6, "", ""},
+        {"an earlier coordinates file",
+         {"site.COO"},
+         6,
+         "",
+         "Warning : <dir>/site.COO is from an earlier run\n"},
+        {"earlier punch and coordinates files",
+         {"site.KLV", "site.PUN", "site.COO"},
+         6,
+         "",
+         "Warning : <dir>/site.PUN and <dir>/site.COO are from an earlier run\n"},
+        {"a listing that cannot be written",
+         {"site.KLV/"},
+         5,
+         tooFewPairs,
+         "Error : cannot write the output file \"<dir>/site.KLV\": Is a directory\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTempDirectory directory;
+        const std::string site = directory / "site";
+        directory.Write("site.ACT", "Title\n0.05\nP1 1 2 3\nP2 2 3 4\n");
+        directory.Write("site.PAS", "P1 1 2 3\nP2 2 3 4\n");
+        for (const std::string& name : c.earlier) {
+            if (name.back() == '/') {
+                std::filesystem::create_directory(directory / name);
+            } else {
+                directory.Write(name, "earlier\n");
+            }
+        }
+        const std::string projectFile =
+            directory.Write("project.nam", site + "\nACT\n" + site + "\nPAS\n");
+
+        const TRun run = RunMain({projectFile});
+        std::string err = c.err;
+        for (std::size_t at = err.find("<dir>"); at != std::string::npos; at = err.find("<dir>")) {
+            err.replace(at, 5, directory.Path());
+        }
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(run.out, kStart + c.out + kEnd);
+        EXPECT_EQ(run.err, err);
+        if (c.result == 6) {
+            EXPECT_NE(TTempDirectory::Read(site + ".KLV").find(tooFewPairs), std::string::npos);
+        }
+        for (const char* extension : {".PUN", ".COO"}) {
+            const bool earlier = std::find(c.earlier.begin(), c.earlier.end(),
+                                           std::string("site") + extension) != c.earlier.end();
+            EXPECT_EQ(TTempDirectory::Read(site + extension), earlier ? "earlier\n" : "<missing>");
+        }
+    }
 }
 
 #ifdef KELVO_PROGRAM

@@ -84,7 +84,7 @@ TEST(TCommandLineTest, TakesTheArgumentsAfterTheProgramName) {
 TEST(TCommandLineTest, UsageNamesTheFilesTheExitCodesAndTheReadme) {
     const std::string usage = TCommandLine::Usage();
     for (const char* part : {"Usage: kelvo [--json] [--plot] [--] [PROJECT_FILE]", "c:\\temp\\file.nam", ".KLV", ".PUN",
-                             ".COO", "README.md"}) {
+                             ".COO", "6 computation failed", "README.md"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(usage.back(), '\n');

@@ -269,5 +269,34 @@ TEST(ObservationPositions, NonCartesianPositionsAreCarriedIntoTheCartesianFrame)
     }
 }
 
+// A projection frame's formulas give NaN far from the site: every pair with such a point is
+// named, in pair order, whichever of its two points it is, and the model stays empty.
+TEST(ObservationPositions, PairsWithNonFiniteCoordinatesAreEachNamed) {
+    TStandInFrame projection("projection");
+    TStandInFrame far("far", std::nan(""), 0.0, 0.0);
+    TStandInFrame local("local");
+    TStandInFrame cartesian("ZCS");
+    TSpatialPointList active;
+    TSpatialPointList passive;
+    TSpatialPointList transformList;
+    AddPoints(active, {{"P1", {1, 2, 3}}, {"P3", {7, 8, 10}}}, &projection, 2);
+    AddPoints(active, {{"P4", {1, 1, 1}}}, &far, 2);
+    AddPoints(passive, {{"P1", {1, 2, 3}}}, &local, 0);
+    AddPoints(passive, {{"P3", {7, 8, 10}}}, &far, 2);
+    AddPoints(passive, {{"P4", {1, 1, 1}}}, &local, 0);
+    int count = 0;
+    TComputation computation;
+    computation.PairPoints(active, passive, transformList, count);
+
+    std::string errorText = "Earlier\n";
+    EXPECT_FALSE(computation.GetModel().Build(computation.GetPairList(), 0, &cartesian, errorText));
+    EXPECT_EQ(errorText, "Earlier\n"
+                         "Point P3: coordinates not finite (position too far from the site for the "
+                         "projection frame)\n"
+                         "Point P4: coordinates not finite (position too far from the site for the "
+                         "projection frame)\n");
+    EXPECT_EQ(computation.GetModel().GetObservations().Size(), 0u);
+}
+
 } // namespace
 } // namespace kelvo

@@ -315,19 +315,23 @@ public:
     bool ConvertPosition(TSpatialPosition&, TVReferenceFrame*) override { throw "incorrect value"; }
 };
 
-// A passive point that cannot be carried into "ZCS" while the results are written: the
-// listing holds the error report, the older punch and coordinates files stay, and no
-// half-written or temporary file remains.
-TEST(TResultWritersProjectTest, IncorrectValueWhileWritingLeavesOnlyTheErrorReport) {
+// A project of three pairs A1 to A3 (the active points in `activeFrame` in the coordinate
+// system of `activeKind`, the passive ones in a stand-in frame) and one passive point to
+// carry over in `farFrame`, with H the identity, whose result files exist with the text
+// "old". Writes the results and checks that the listing holds the error report with
+// `message`, that the older punch and coordinates files stay and that nothing else remains.
+void ExpectErrorReportInsteadOfResults(TVReferenceFrame* activeFrame, int activeKind,
+                                       TVReferenceFrame* farFrame, const std::string& message) {
     TTempDirectory directory;
     TProject project;
     TStandInFrame frame("stand-in");
-    TThrowingFrame far;
     testing::AddPoints(project.GetActivePointFile().GetPointList(),
-                       {{"A1", {1, 0, 0}}, {"A2", {0, 1, 0}}, {"A3", {0, 0, 1}}}, &frame);
+                       {{"A1", {1, 0, 0}}, {"A2", {0, 1, 0}}, {"A3", {0, 0, 1}}}, activeFrame,
+                       activeKind);
     testing::AddPoints(project.GetPassivePointFile().GetPointList(),
                        {{"A1", {1, 0, 0}}, {"A2", {0, 1, 0}}, {"A3", {0, 0, 1}}}, &frame);
-    testing::AddPoints(project.GetPassivePointFile().GetPointList(), {{"FAR", {1, 2, 3}}}, &far, 2);
+    testing::AddPoints(project.GetPassivePointFile().GetPointList(), {{"FAR", {1, 2, 3}}}, farFrame,
+                       2);
     for (int i = 0; i < 3; ++i) {
         project.GetActivePointFile().IncrementPointCount();
     }
@@ -340,7 +344,8 @@ TEST(TResultWritersProjectTest, IncorrectValueWhileWritingLeavesOnlyTheErrorRepo
                            project.GetPassivePointFile().GetPointList(),
                            project.GetTransformList().GetPointList(), count);
     std::string errors;
-    ASSERT_TRUE(computation.GetModel().Build(computation.GetPairList(), 0, nullptr, errors));
+    ASSERT_TRUE(computation.GetModel().Build(computation.GetPairList(), 0,
+                                             TRefSystemFactory::Instance().FrameById(0), errors));
     computation.GetModel().GetScale().SetCurrent(TScalar(1.0));
 
     TFileLocation listing, punch, coordinates;
@@ -352,9 +357,10 @@ TEST(TResultWritersProjectTest, IncorrectValueWhileWritingLeavesOnlyTheErrorRepo
     project.SetCoordinatesFile(coordinates);
 
     EXPECT_TRUE(project.WriteResults()) << project.GetOutputErrorText();
+    EXPECT_EQ(project.GetOutputErrorText(), "");
+    EXPECT_EQ(project.GetErrorText(), message);
     const std::string report = TTempDirectory::Read(listing.GetFullName());
-    EXPECT_NE(report.find("Kelvo terminated under the following error conditions: \nPoint FAR: "
-                          "incorrect value"),
+    EXPECT_NE(report.find("Kelvo terminated under the following error conditions: \n" + message),
               std::string::npos);
     EXPECT_EQ(report.find("COORDONN"), std::string::npos);
     EXPECT_EQ(TTempDirectory::Read(punch.GetFullName()), "old\n");
@@ -362,7 +368,37 @@ TEST(TResultWritersProjectTest, IncorrectValueWhileWritingLeavesOnlyTheErrorRepo
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path()),
                             std::filesystem::directory_iterator()),
               3);
+    ASSERT_EQ(project.GetWarnings().Get().size(), 1u);
+    EXPECT_EQ(project.GetWarnings().Get()[0].fMessage, punch.GetFullName() + " and " +
+                                                           coordinates.GetFullName() +
+                                                           " are from an earlier run");
     TRefSystemFactory::DestroyInstance();
+}
+
+// A passive point that cannot be carried into "ZCS" while the results are written: the
+// listing holds the error report, the older punch and coordinates files stay, and no
+// half-written or temporary file remains.
+TEST(TResultWritersProjectTest, IncorrectValueWhileWritingLeavesOnlyTheErrorReport) {
+    TStandInFrame frame("stand-in");
+    TThrowingFrame far;
+    ExpectErrorReportInsteadOfResults(&frame, 0, &far,
+                                      "Point FAR: incorrect value (position too far from the site "
+                                      "for the projection frame)\n");
+}
+
+// The same for a point to carry over whose coordinates come out not finite, and for an
+// active point whose frame cannot take its transformed position back (the registry's
+// frames find no route to a stand-in frame): the computation failed, not the writing.
+TEST(TResultWritersProjectTest, PointsThatCannotBeCarriedGiveTheErrorReport) {
+    TStandInFrame frame("stand-in");
+    TStandInFrame notFinite("not finite", std::nan(""), 0.0, 0.0);
+    ExpectErrorReportInsteadOfResults(&frame, 0, &notFinite,
+                                      "Point FAR: coordinates not finite (position too far from "
+                                      "the site for the projection frame)\n");
+    TStandInFrame projection("projection");
+    ExpectErrorReportInsteadOfResults(
+        &projection, 2, &frame,
+        "Point A1: cannot be carried back into the frame of the active file\n");
 }
 
 } // namespace

@@ -259,7 +259,7 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
          "site.ACT",
          "\n0.025\n",
          "\n0.0001\n",
-         0,
+         6,
          "",
          "",
          {"project.nam", "site.ACT", "site.KLV", "site.PAS"},
@@ -268,6 +268,29 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
         {"a passive point outside the geoid grid", "rs2k", "site.PAS", "4259.6157   1338.3919",
          "4259.6157  -1338.3919", 1, "", "Error : spatial position not in the DUV grid", inputsOnly,
          ""},
+        // The sphere's plane formulas give NaN this far from the site.
+        {"a common point far from the site",
+         "sphe",
+         "site.PAS",
+         "R102       3713.1587   2241.0031",
+         "R102       3713.1587   1e9",
+         6,
+         "",
+         "",
+         {"project.nam", "site.ACT", "site.KLV", "site.PAS"},
+         "Kelvo terminated under the following error conditions: \nPoint R102: coordinates not "
+         "finite (position too far from the site for the projection frame)\n\n"},
+        {"a point to carry over far from the site",
+         "sphe",
+         "site.PAS",
+         "RP201       377.2126   2765.9446",
+         "RP201       377.2126   1e9",
+         6,
+         "",
+         "",
+         {"project.nam", "site.ACT", "site.KLV", "site.PAS"},
+         "Kelvo terminated under the following error conditions: \nPoint RP201: coordinates not "
+         "finite (position too far from the site for the projection frame)\n\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
