@@ -1,6 +1,8 @@
 #include "tcoordinateswriter.h"
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "numeric/tfreevector.h"
 #include "points/tspatialpoint.h"
@@ -12,7 +14,40 @@
 
 namespace kelvo {
 
+const char* const TCoordinatesWriter::kOverflowWarning = "coo-field-overflow";
+
 namespace {
+
+// The widths of the record's fields (see TCoordinatesWriter).
+constexpr std::size_t kNameWidth = 13;
+constexpr std::size_t kCoordinateWidth = 11;
+constexpr int kCoordinateDecimals = 5;
+constexpr std::size_t kTagNumberWidth = 6;
+constexpr std::size_t kDifferenceWidth = 7;
+constexpr int kDifferenceDecimals = 2; // millimetres: the precision 5 less 3
+constexpr std::size_t kTagValueWidth = 11;
+
+// The size of the text buffer for a real in fixed notation: up to 309 integer digits, the
+// sign, the point and the decimals of a field.
+constexpr std::size_t kFixedTextSize = 330;
+
+// The text of a real in fixed notation with these decimals, as the output stream writes it
+// (the correctly rounded digits of the binary value, a minus sign for a negative value), when
+// it is wider than the width; empty when it fits. Values well inside the field are not
+// formatted at all.
+std::string WiderText(double value, int decimals, std::size_t width) {
+    const int integerDigits = static_cast<int>(width) - decimals - 1;
+    if (value > -0.9 * std::pow(10.0, integerDigits - 1) &&
+        value < 0.9 * std::pow(10.0, integerDigits)) {
+        return std::string();
+    }
+    char text[kFixedTextSize];
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    const std::size_t length =
+        result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - text) : 0;
+    return length > width ? std::string(text, length) : std::string();
+}
 
 // True when the point's position answers coordinate kind 0 in the 3D Cartesian system (it
 // entered the computation without conversion).
@@ -83,12 +118,20 @@ bool TCoordinatesWriter::Write(const std::string& title, double tolerance, const
         WriteRecord(point.GetNameText(), point.GetName().GetTagNumber(), point.GetTagValue(),
                     transformed, TFreeVector(0.0, 0.0, 0.0, 0));
     }
+    if (fOverflowingRecords > kNamedOverflows) {
+        fWarnings->Add(kOverflowWarning,
+                       std::to_string(fOverflowingRecords - kNamedOverflows) +
+                           " more points overflow columns of the coordinates file");
+    }
     return CloseOutput(reason);
 }
 
 void TCoordinatesWriter::WriteRecord(const std::string& name, int tagNumber, double tagValue,
                                      const TPositionVector& position,
                                      const TFreeVector& differences) {
+    if (fWarnings != nullptr) {
+        CheckRecordWidths(name, tagNumber, tagValue, position, differences);
+    }
     WriteCell(1, " ");
     WriteNameCell(name, 13);
     WriteCell(1, " ");
@@ -104,6 +147,51 @@ void TCoordinatesWriter::WriteRecord(const std::string& name, int tagNumber, dou
     WriteCell(1, " ");
     WriteReal(11, 5, tagValue);
     EndLine();
+}
+
+void TCoordinatesWriter::CheckRecordWidths(const std::string& name, int tagNumber, double tagValue,
+                                           const TPositionVector& position,
+                                           const TFreeVector& differences) {
+    std::string fields;
+    // Names the field, its text and unit when the text is wider than the field.
+    const auto check = [&fields](const std::string& field, const std::string& wider,
+                                 const char* unit, std::size_t width) {
+        if (!wider.empty()) {
+            fields += (fields.empty() ? "" : ", ") + field + " " + wider + unit + " (" +
+                      std::to_string(width) + " columns)";
+        }
+    };
+    if (name.size() > kNameWidth) {
+        fields = "name (" + std::to_string(kNameWidth) + " columns)";
+    }
+    const int kind = position.GetCoordSysId();
+    const std::string third = kind == 0 ? "z" : "h";
+    check("x", WiderText(position.GetX().GetValue(), kCoordinateDecimals, kCoordinateWidth), " m",
+          kCoordinateWidth);
+    check("y", WiderText(position.GetY().GetValue(), kCoordinateDecimals, kCoordinateWidth), " m",
+          kCoordinateWidth);
+    if (kind == 0 || kind == 2) {
+        const double value = kind == 0 ? position.GetZ().GetValue() : position.GetH().GetValue();
+        check(third, WiderText(value, kCoordinateDecimals, kCoordinateWidth), " m",
+              kCoordinateWidth);
+    }
+    const std::string tagNumberText = std::to_string(tagNumber);
+    check("tag number", tagNumberText.size() > kTagNumberWidth ? tagNumberText : "", "",
+          kTagNumberWidth);
+    const double millimetres[3] = {differences.GetX().GetValue() * 1000.0,
+                                   differences.GetY().GetValue() * 1000.0,
+                                   differences.GetZ().GetValue() * 1000.0};
+    const std::string differenceFields[3] = {"dx", "dy", "d" + third};
+    for (int c = 0; c < 3; ++c) {
+        check(differenceFields[c], WiderText(millimetres[c], kDifferenceDecimals, kDifferenceWidth),
+              " mm", kDifferenceWidth);
+    }
+    check("tag value", WiderText(tagValue, kCoordinateDecimals, kTagValueWidth), "",
+          kTagValueWidth);
+    if (!fields.empty() && ++fOverflowingRecords <= kNamedOverflows) {
+        fWarnings->Add(kOverflowWarning,
+                       "Point " + name + " overflows columns of the coordinates file: " + fields);
+    }
 }
 
 bool TCoordinatesWriter::ToFrame(const TPositionVector& cartesian, bool fromZcs,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tlistingwriter.h"
+#include "twarninglist.h"
 
 namespace kelvo {
 
@@ -30,10 +31,27 @@ class TVReferenceFrame;
 // transformed position is a Cartesian position of the new system: in "ZCS" when the common
 // points were carried into "ZCS" for the computation (the active points were not read in 3D
 // Cartesian coordinates), otherwise in the active file's own Cartesian frame.
+//
+// A value wider than its field is written whole, as every cell is, and shifts the rest of its
+// record to the right. So that a reader of the fixed columns is not misled silently, each
+// record with such a field gives a warning (code kOverflowWarning) naming the point and the
+// fields with their text and width: a name of more than 13 characters, a coordinate wider
+// than 11 columns (they hold 99999.99999 m down to -9999.99999 m), a tag number wider than
+// 6, a difference wider than 7 (9999.99 mm down to -999.99 mm), a tag value wider than 11.
+// After kNamedOverflows such records, one last warning counts the others.
 class TCoordinatesWriter : public TListingWriter {
 public:
+    // The code of the warnings about values wider than their fields.
+    static const char* const kOverflowWarning;
+    // The number of records whose overflowing fields are named one by one.
+    static constexpr int kNamedOverflows = 20;
+
     TCoordinatesWriter() = default;
     ~TCoordinatesWriter() override;
+
+    // The list that receives the warnings about values wider than their fields (null, the
+    // default: none are given). Not owned.
+    void SetWarnings(TWarningList* warnings) { fWarnings = warnings; }
 
     // Writes the whole coordinates file into the file named by the active point file's
     // description and closes it. True when the file was written completely; otherwise false
@@ -51,6 +69,12 @@ private:
     // False when the conversion fails or gives coordinates that are not finite.
     static bool ToFrame(const TPositionVector& cartesian, bool fromZcs, TVReferenceFrame* frame,
                         int kind, TPositionVector& out);
+    // The warning for a record whose fields do not fit, counted in fOverflowingRecords.
+    void CheckRecordWidths(const std::string& name, int tagNumber, double tagValue,
+                           const TPositionVector& position, const TFreeVector& differences);
+
+    TWarningList* fWarnings = nullptr;
+    int fOverflowingRecords = 0;
 };
 
 } // namespace kelvo

@@ -125,10 +125,16 @@ bool TProject::WriteResults() {
     if (fErrorText.empty()) {
         try {
             fPointFailures.clear();
+            fResultWarnings.Clear();
             const bool written = WriteFiles({{TResultFile::kResultsListing, fListingFile},
                                              {TResultFile::kPunchFile, fPunchFile},
                                              {TResultFile::kCoordinatesFile, fCoordinatesFile}});
             fCarried.Clear();
+            if (written) {
+                for (const TWarning& warning : fResultWarnings.Get()) {
+                    fWarnings.Add(warning.fCode, warning.fMessage);
+                }
+            }
             if (written || fPointFailures.empty()) {
                 return written;
             }
@@ -237,6 +243,7 @@ bool TProject::WriteResultFile(TResultFile file, std::string& reason) {
     case TResultFile::kCoordinatesFile: {
         TCoordinatesWriter coordinates;
         coordinates.SetCarriedPoints(&fCarried);
+        coordinates.SetWarnings(&fResultWarnings);
         const bool written = coordinates.Write(fTitle, fTolerance, fActivePointFile,
                                                fPassivePointFile, model, fTransformList, reason);
         NotePointFailure(coordinates);

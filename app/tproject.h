@@ -120,7 +120,9 @@ public:
     //
     // With the error report, a warning "earlier-results" names the punch and coordinates
     // files that exist (from an earlier run: they are left in place), for instance
-    // "site.PUN and site.COO are from an earlier run".
+    // "site.PUN and site.COO are from an earlier run". The coordinates file's warnings about
+    // values wider than their fields (TCoordinatesWriter) join the warnings only when all
+    // three files were written.
     bool WriteResults();
     // "Error : cannot write the output file \"<name>\": <reason>" and a line feed for the file
     // that failed; empty when none did.
@@ -168,8 +170,9 @@ private:
     std::string fOutputErrorText;
     TWarningList fWarnings;
     // While the result files are written: the points the writers could not write, one line
-    // each.
+    // each, and the writers' warnings, kept until every file is written.
     std::string fPointFailures;
+    TWarningList fResultWarnings;
     int fScaleFixed = 0;
     double fTolerance = kUndefinedTolerance;
     std::string fTitle;

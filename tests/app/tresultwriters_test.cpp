@@ -28,6 +28,7 @@
 #include "tpunchwriter.h"
 #include "tresultslisting.h"
 #include "ttempdirectory.h"
+#include "twarninglist.h"
 
 namespace kelvo {
 namespace {
@@ -141,7 +142,7 @@ protected:
         fActive.SetFileName(path);
         return path;
     }
-    template <class TWriter> std::string Write(TWriter writer) {
+    template <class TWriter> std::string Write(TWriter&& writer) {
         const std::string path = Target("out");
         writer.SetClock(&FixedTime);
         std::string reason;
@@ -252,6 +253,78 @@ TEST_F(TResultWritersTest, SectionsAppearOnlyUnderTheirConditions) {
     const std::string ending = "\n      *** EMQ DD =    2.8868  ***\n";
     ASSERT_GE(punch.size(), ending.size());
     EXPECT_EQ(punch.substr(punch.size() - ending.size()), ending);
+}
+
+// A value wider than its field of the coordinates file is written whole, and a warning names
+// the point and each such field; a value that just fits gives none. H(x) - X by hand (H adds
+// (1000, 2000, 100)): A dx = 99 + 1000 - 1100 = -1 m; B dx = 9.99999 m (9999.99 mm, 7
+// characters); C dy = -0.99999 m (-999.99 mm); D dz = 80 + 100 - 170 = 10 m. Carried: P1 x =
+// 100000 m; P2 x = 99999.99999 m, y = -10000 m; P3 x = -9999.99999 m.
+TEST_F(TResultWritersTest, ValuesWiderThanTheirCoordinatesFieldsAreNamedInWarnings) {
+    fPassiveTags = {{6, 1234567, 123456.5}, {7, -99999, 99999.99999}};
+    Build({{"A", {1100, 2200, 150}},
+           {"B", {1200, 2100, 160}},
+           {"C", {1050, 2050, 155}},
+           {"D", {1300, 2300, 170}}},
+          {{"A", {99, 200, 50}},
+           {"B", {209.99999, 100, 60}},
+           {"C", {50, 49.00001, 55}},
+           {"D", {300, 300, 80}},
+           {"P1", {99000, 0, 0}},
+           {"P2", {98999.99999, -12000, 0}},
+           {"P3", {-10999.99999, 0, 0}},
+           {"P4", {0, 0, 0}},
+           {"THIRTEEN-CHAR", {0, 0, 0}},
+           {"FOURTEEN-CHARS", {0, 0, 0}}},
+          -1);
+    TWarningList warnings;
+    TCoordinatesWriter writer;
+    writer.SetWarnings(&warnings);
+    const std::string coordinates = Write(writer);
+
+    const std::string prefix = " overflows columns of the coordinates file: ";
+    std::vector<std::string> messages;
+    for (const TWarning& warning : warnings.Get()) {
+        EXPECT_EQ(warning.fCode, "coo-field-overflow");
+        messages.push_back(warning.fMessage);
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Point A" + prefix + "dx -1000.00 mm (7 columns)",
+                            "Point D" + prefix + "dz 10000.00 mm (7 columns)",
+                            "Point P1" + prefix + "x 100000.00000 m (11 columns)",
+                            "Point P2" + prefix + "y -10000.00000 m (11 columns)",
+                            "Point P3" + prefix +
+                                "tag number 1234567 (6 columns), tag value 123456.50000 "
+                                "(11 columns)",
+                            "Point FOURTEEN-CHARS" + prefix + "name (13 columns)"}));
+    for (const char* record :
+         {" A              1099.00000  2200.00000   150.00000     -1 -1000.00    0.00    0.00 ",
+          " P2            99999.99999 -10000.00000   100.00000     -1    0.00 ",
+          " P3            -9999.99999  2000.00000   100.00000 1234567    0.00 "}) {
+        EXPECT_NE(coordinates.find(record), std::string::npos) << record;
+    }
+}
+
+// Past the first records whose values overflow, one warning counts the others.
+TEST_F(TResultWritersTest, OverflowWarningsNameTheFirstRecordsAndCountTheRest) {
+    std::vector<TPointRecord> passive = {
+        {"A1", {100, 200, 50}}, {"A2", {200, 100, 60}}, {"A3", {50, 50, 55}}};
+    const int records = TCoordinatesWriter::kNamedOverflows + 3;
+    for (int i = 0; i < records; ++i) {
+        passive.push_back({"CARRIED-POINT-" + std::to_string(i), {0, 0, 0}});
+    }
+    Build({{"A1", {1100, 2200, 150}}, {"A2", {1200, 2100, 160}}, {"A3", {1050, 2050, 155}}},
+          passive, -1);
+    TWarningList warnings;
+    TCoordinatesWriter writer;
+    writer.SetWarnings(&warnings);
+    Write(writer);
+    ASSERT_EQ(warnings.Get().size(),
+              static_cast<std::size_t>(TCoordinatesWriter::kNamedOverflows) + 1);
+    EXPECT_EQ(warnings.Get()[0].fMessage,
+              "Point CARRIED-POINT-0 overflows columns of the coordinates file: name (13 columns)");
+    EXPECT_EQ(warnings.Get().back().fMessage,
+              "3 more points overflow columns of the coordinates file");
 }
 
 TEST_F(TResultWritersTest, PrecisionSetsDecimalsAndWholeMillimetresBelowFour) {

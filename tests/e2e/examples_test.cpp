@@ -291,6 +291,16 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
          {"project.nam", "site.ACT", "site.KLV", "site.PAS"},
          "Kelvo terminated under the following error conditions: \nPoint RP201: coordinates not "
          "finite (position too far from the site for the projection frame)\n\n"},
+        {"a point to carry over beyond the coordinates file's columns",
+         "sphe",
+         "site.PAS",
+         "RP201       377.2126   2765.9446",
+         "RP201       377.2126   5000000",
+         0,
+         "",
+         "Warning : Point RP201 overflows columns of the coordinates file: y 49",
+         {"project.nam", "site.ACT", "site.COO", "site.KLV", "site.PAS", "site.PUN"},
+         ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
