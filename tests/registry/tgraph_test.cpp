@@ -188,6 +188,23 @@ TEST(TModifiedLocalAstronomicalRF, RoundTripsAndReachesItsAnchorByItsOwnTransfor
     }
 }
 
+// A step of the route that refuses the value fails the conversion and keeps the attribute as
+// it was, instead of handing the value on to the next steps unchanged.
+TEST(TAReferenceFrame, AStepThatRefusesFailsTheConversion) {
+    TAReferenceFrame* zcs = Frame("ZCS");
+    // The projection transformations carry positions only.
+    TSpatialVector vector(zcs);
+    vector.SetVector(TFreeVector(1.0, 2.0, 3.0, 0));
+    EXPECT_FALSE(vector.ConvertTo(Frame("ZELM XYHe")));
+    EXPECT_EQ(vector.GetFrame(), zcs);
+    EXPECT_EQ(vector.GetVector().GetComponent(0), 1.0);
+    EXPECT_EQ(vector.GetVector().GetCoordSysId(), 0);
+    // An undefined position is carried by no step.
+    TSpatialPosition unset(zcs);
+    EXPECT_FALSE(unset.ConvertTo(Frame("WGS84")));
+    EXPECT_EQ(unset.GetFrame(), zcs);
+}
+
 TEST(TAReferenceFrame, ConvertingIntoTheSameFrameChangesNothing) {
     TAReferenceFrame* zcs = Frame("ZCS");
     TSpatialPosition position(zcs, 1.5, 2.5, 3.5, 0);
