@@ -84,8 +84,12 @@ bool TAReferenceFrame::ApplyRoute(TVReferenceFrame* from, TVReferenceFrame* to, 
     if (!route->fFound) {
         return false;
     }
+    // A step that refuses (a value it cannot carry) leaves the vector as it was; going on
+    // would hand the next steps a value of the wrong frame.
     for (const TVRefFrameTransformation* step : route->fSteps) {
-        Apply(*step, vector);
+        if (!Apply(*step, vector)) {
+            return false;
+        }
     }
     return true;
 }
@@ -115,17 +119,18 @@ bool TAReferenceFrame::Convert(Attribute& attribute, TVReferenceFrame* target) {
             madeHere = CreateInverseOf(target->GetOwnTransformation());
             inverse = madeHere.get();
         }
-        if (inverse == nullptr) {
+        if (inverse == nullptr || !Apply(*inverse, vector)) {
             return false;
         }
-        Apply(*inverse, vector);
         attribute.SetFrame(target);
         attribute.SetVector(vector);
         return true;
     }
     if (!sourceInGraph && targetInGraph) {
         TVReferenceFrame* anchor = AnchorOf(this);
-        Apply(*GetOwnTransformation(), vector);
+        if (!Apply(*GetOwnTransformation(), vector)) {
+            return false;
+        }
         attribute.SetFrame(anchor);
         attribute.SetVector(vector);
         if (!ApplyRoute(anchor, target, vector)) {

@@ -22,8 +22,10 @@ class TGeodeticRefFrame;
 // of registered frame transformations that the frame graph finds, applied one after another.
 // Frames that are not graph frames (IsGraphFrame false) reach the graph through their anchor:
 // the registered frame "ZGRFSphere" when their base frame's ellipsoid is "SphereGNT", "ZGRF"
-// otherwise. When no route exists the conversion returns false and the attribute keeps the
-// frame and value it had when the search failed (possibly the anchor frame already). The
+// otherwise. When no route exists, or a step of it refuses the value (a free vector that the
+// projection transformations do not carry, an undefined position), the conversion returns
+// false and the attribute keeps the frame and value it had before that step (possibly the
+// anchor frame already). The
 // vector converted is the one stored in the attribute, in the kind its frame stores. A null
 // target converts nothing and gives false.
 //
@@ -86,8 +88,9 @@ protected:
     explicit TAReferenceFrame(const std::string& name);
 
     // Carries the vector from frame `from` to frame `to` along the frame graph's route (no
-    // step when they are the same object). False, with the vector untouched, when no route
-    // exists. Vector is a TPositionVector or a TFreeVector.
+    // step when they are the same object). False when no route exists (the vector untouched)
+    // or when a step refuses (the vector then holds what the steps before it made of it, for
+    // the caller to drop). Vector is a TPositionVector or a TFreeVector.
     template <class Vector>
     static bool ApplyRoute(TVReferenceFrame* from, TVReferenceFrame* to, Vector& vector);
 

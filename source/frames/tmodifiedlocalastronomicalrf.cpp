@@ -87,7 +87,9 @@ bool TModifiedLocalAstronomicalRF::ConvertFromHere(Attribute& attribute, TVRefer
         return false;
     }
     Vector vector = attribute.GetVector();
-    Apply(*GetOwnTransformation(), vector);
+    if (!Apply(*GetOwnTransformation(), vector)) {
+        return false;
+    }
     attribute.SetFrame(fAnchor);
     attribute.SetVector(vector);
     if (target == fAnchor) {

@@ -40,7 +40,8 @@ public:
     void GetSecondAngle(TAngle& out) const override { out = fSecondAngle; }
     bool IsGraphFrame() const override { return false; }
     // Own transformation into the anchor, then the graph's route from the anchor to the
-    // target. False when no route exists; the attribute is then left in the anchor frame.
+    // target. False when the own transformation refuses (the attribute left as it was), or
+    // when no route exists or a step of it refuses (the attribute left in the anchor frame).
     bool ConvertVector(TSpatialVector& attribute, TVReferenceFrame* target) override;
     bool ConvertPosition(TSpatialPosition& attribute, TVReferenceFrame* target) override;
     void GetFrameOrientation(TSpatialOrientation& out) const override { out = fOrientation; }

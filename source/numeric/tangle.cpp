@@ -1,7 +1,10 @@
 #include "numeric/tangle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "numeric/decimalrounding.h"
 #include "numeric/units.h"
 
 namespace kelvo {
@@ -15,6 +18,11 @@ constexpr double kNormalisationSlack = 1e-11;
 // for values so large that subtracting 2 pi changes nothing); such values are first
 // reduced with fmod, which is exact.
 constexpr double kMaxTurnsByLoop = 64.0 * kTwoPi;
+
+// The seconds are carried into the minutes when they read 60 at this many decimals (or at
+// fewer, when asked for fewer). 5e-9" is about ten times the rounding error that the
+// conversion from radians leaves near 180 deg, yet far below any surveyed angle.
+constexpr int kMaxCarryDecimals = 8;
 
 // Truncation toward zero of a sexagesimal part; a non-finite part counts as 0.
 int TruncateToInt(double x) {
@@ -94,26 +102,49 @@ double TAngle::GetGon() const {
     return r * units::kGonPerRadian;
 }
 
-int TAngle::GetDegrees() const {
-    return TruncateToInt(fValue * units::kDegreesPerRadian);
-}
-
-int TAngle::GetMinutes() const {
-    double whole = 0.0;
-    const double fraction = std::modf(fValue * units::kDegreesPerRadian, &whole);
-    const int minutes = TruncateToInt(fraction * 60.0);
-    return TruncateToInt(whole) != 0 ? std::abs(minutes) : minutes;
-}
-
-double TAngle::GetSeconds() const {
+TDegMinSec TAngle::GetDegMinSec(int secondDecimals) const {
     double wholeDegrees = 0.0;
     const double fraction = std::modf(fValue * units::kDegreesPerRadian, &wholeDegrees);
     double wholeMinutes = 0.0;
     const double secondsFraction = std::modf(fraction * 60.0, &wholeMinutes);
     const double seconds = secondsFraction * 60.0;
-    const bool signCarriedBySeconds =
-        TruncateToInt(wholeDegrees) == 0 && TruncateToInt(wholeMinutes) == 0;
-    return signCarriedBySeconds ? seconds : std::fabs(seconds);
+
+    TDegMinSec parts;
+    parts.fDegrees = TruncateToInt(wholeDegrees);
+    const int minutes = TruncateToInt(wholeMinutes);
+    const int decimals = std::clamp(secondDecimals, 0, kMaxCarryDecimals);
+    // (Written so that a non-finite angle, whose seconds are no number, carries nothing.)
+    if (!(RoundToDecimals(std::fabs(seconds), decimals) >= 60.0)) {
+        const bool signCarriedBySeconds = parts.fDegrees == 0 && minutes == 0;
+        parts.fMinutes = parts.fDegrees != 0 ? std::abs(minutes) : minutes;
+        parts.fSeconds = signCarriedBySeconds ? seconds : std::fabs(seconds);
+        return parts;
+    }
+    // The seconds read 60: carried into the minutes, and 60 minutes into the degrees. The sign
+    // then goes to the first part that is not zero.
+    int absoluteDegrees = std::abs(parts.fDegrees);
+    int absoluteMinutes = std::abs(minutes) + 1;
+    if (absoluteMinutes == 60) {
+        absoluteMinutes = 0;
+        ++absoluteDegrees;
+    }
+    const int sign = fValue < 0.0 ? -1 : 1;
+    parts.fDegrees = sign * absoluteDegrees;
+    parts.fMinutes = absoluteDegrees != 0 ? absoluteMinutes : sign * absoluteMinutes;
+    parts.fSeconds = 0.0;
+    return parts;
+}
+
+int TAngle::GetDegrees() const {
+    return GetDegMinSec(kMaxCarryDecimals).fDegrees;
+}
+
+int TAngle::GetMinutes() const {
+    return GetDegMinSec(kMaxCarryDecimals).fMinutes;
+}
+
+double TAngle::GetSeconds() const {
+    return GetDegMinSec(kMaxCarryDecimals).fSeconds;
 }
 
 double TAngle::Cos() const {

@@ -5,13 +5,21 @@
 
 namespace kelvo {
 
+// The sexagesimal form of an angle: whole degrees, whole minutes and seconds. The sign is
+// carried by the first non-zero part; the parts behind it are not negative.
+struct TDegMinSec {
+    int fDegrees = 0;
+    int fMinutes = 0;
+    double fSeconds = 0.0;
+};
+
 // A plane angle with the defined flag. The stored real is radians, normalised by every
 // setter into [-pi, pi] with a slack of 1e-11 rad: a value within the slack beyond +-pi is
 // kept as it is, so both -pi and pi stay unchanged.
 //
-// Reading back: GetGon in [0, 400) gon; GetDegrees, GetMinutes and GetSeconds give the
-// sexagesimal form, the sign carried by the first non-zero part (-0 deg 30 min reads as
-// degrees 0, minutes -30).
+// Reading back: GetGon in [0, 400) gon; GetDegMinSec (and GetDegrees, GetMinutes and
+// GetSeconds) give the sexagesimal form, the sign carried by the first non-zero part (-0 deg
+// 30 min reads as degrees 0, minutes -30).
 class TAngle : public TARealValue<TAngle> {
 public:
     TAngle() = default;
@@ -30,7 +38,15 @@ public:
 
     // In [0, 400): -pi/2 reads 300 gon, pi reads 200 gon.
     double GetGon() const;
-    // Whole degrees, truncated toward zero.
+    // The sexagesimal parts for seconds written with `secondDecimals` decimals: the degrees
+    // and the minutes are truncated toward zero and the seconds are the rest, except where
+    // the seconds would read 60 (rounded to the given decimals, at most 8): then the seconds
+    // are 0 and a minute is carried into the minutes, and 60 minutes into the degrees, so that
+    // 15 deg never reads as 14 deg 59' 60". Seconds below that are returned unrounded.
+    TDegMinSec GetDegMinSec(int secondDecimals) const;
+    // The parts of GetDegMinSec at 8 decimals of a second: half a unit of the 8th decimal is
+    // some ten times the rounding error of the conversion from radians near 180 deg, so a
+    // whole-minute angle reads back as that minute and 0".
     int GetDegrees() const;
     int GetMinutes() const;
     double GetSeconds() const;

@@ -139,20 +139,21 @@ void TGraph::Search(TVReferenceFrame* source, TVReferenceFrame* target) {
     int sourceNode = found ? FindNode(sourceName) : -1;
     int targetNode = found ? FindNode(targetName) : -1;
     if (found && sourceNode < 0) {
-        // The source reaches the graph through "ZGRF" by its own transformation, applied
-        // first.
+        // The source reaches the graph through its anchor ("ZGRF", or "ZGRFSphere" for a
+        // frame on the sphere) by its own transformation, applied first.
         before = source->GetOwnTransformation();
         result.fSourceMarkerFrame = source;
-        sourceNode = FindNode(TRefSystemFactory::Instance().FrameById(3)->GetName());
+        sourceNode = FindNode(TAReferenceFrame::AnchorOf(source)->GetName());
         found = before != nullptr;
     }
     if (found && targetNode < 0) {
-        // The target is reached from "ZGRF" by the inverse of its own transformation, applied
-        // last.
+        // The target is reached from its anchor by the inverse of its own transformation,
+        // applied last: the own transformation lands in the anchor, so its inverse starts
+        // there.
         auto* frame = dynamic_cast<TAReferenceFrame*>(target);
         after = frame != nullptr ? frame->GetOwnInverseTransformation() : nullptr;
         result.fTargetMarkerFrame = target;
-        targetNode = FindNode(TRefSystemFactory::Instance().FrameById(3)->GetName());
+        targetNode = FindNode(TAReferenceFrame::AnchorOf(target)->GetName());
         found = after != nullptr;
     }
 

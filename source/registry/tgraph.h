@@ -57,10 +57,11 @@ public:
                                TVRefFrameTransformation* inverse);
 
     // The shortest chain from source to target, listed from the last step back to the first.
-    // A frame that is not a node is replaced by "ZGRF" (id 3): a source's own transformation
-    // is then the first step, the inverse of a target's own transformation (kept by that
-    // frame) the last. When neither is a node both are carried. When no route exists the
-    // first entry is null (a single null entry); an empty list is a route of no steps.
+    // A frame that is not a node is replaced by its anchor (TAReferenceFrame::AnchorOf:
+    // "ZGRFSphere" for a frame on the sphere, "ZGRF" otherwise): a source's own
+    // transformation is then the first step, the inverse of a target's own transformation
+    // (kept by that frame) the last. When neither is a node both are carried. When no route exists
+    // the first entry is null (a single null entry); an empty list is a route of no steps.
     void FindRoute(TRoute& route, const TRefFrameWrapper& source, const TRefFrameWrapper& target);
     // The same route in application order, shared with the graph's memory (no copy).
     std::shared_ptr<const TRouteSteps> FindSteps(TVReferenceFrame* source,

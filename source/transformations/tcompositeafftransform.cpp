@@ -25,19 +25,20 @@ TAffineTransformWrapper& TAffineTransformWrapper::operator=(const TAffineTransfo
 
 namespace {
 
-// Applies every held transformation from the front, stopping at the first refusal; an empty
-// wrapper refuses. The list is not empty.
+// Applies every held transformation from the front to a copy of value, stopping at the first
+// refusal; an empty wrapper refuses. Value is replaced only when all of them acted. The list
+// is not empty.
 template <class TValue, class TSlot>
 bool Walk(const std::deque<TAffineTransformWrapper>& list, TValue& value, TSlot slot) {
-    bool result = false;
+    TValue work(value);
     for (const TAffineTransformWrapper& wrapper : list) {
         const TAAffineTransformation* transformation = wrapper.GetTransformation();
-        result = transformation != nullptr && (transformation->*slot)(value);
-        if (!result) {
-            break;
+        if (transformation == nullptr || !(transformation->*slot)(work)) {
+            return false;
         }
     }
-    return result;
+    value = work;
+    return true;
 }
 
 } // namespace

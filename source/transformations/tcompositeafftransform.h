@@ -41,8 +41,9 @@ private:
 //
 // TransformPosition and TransformOrientation of an undefined or empty composite return false;
 // TransformVector returns true in that case. Otherwise each slot walks the list with the same
-// slot, stops at the first transformation that refuses and returns the last result. An empty
-// wrapper inside the list refuses (false).
+// slot on a copy of its argument and stops at the first transformation that refuses; the
+// argument is replaced only when every transformation acted, so a refusal (false) leaves it
+// as it was. An empty wrapper inside the list refuses.
 class TCompositeAffTransform : public TAAffineTransformation {
 public:
     // Empty list, flag 0.

@@ -18,16 +18,14 @@ bool TEnlargement::TransformVector(TFreeVector& vector) const {
     if (IsUndefined()) {
         return false;
     }
-    vector = vector * fScale.GetValue();
-    return true;
+    return Accept(vector, vector * fScale.GetValue());
 }
 
 bool TEnlargement::TransformPosition(TPositionVector& position) const {
     if (IsUndefined()) {
         return false;
     }
-    position = position * fScale;
-    return true;
+    return Accept(position, position * fScale);
 }
 
 void TEnlargement::Invert() {

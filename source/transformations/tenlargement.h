@@ -7,8 +7,9 @@
 namespace kelvo {
 
 // Scaling about the origin by a factor s: positions become p * s (the TDouble product),
-// free vectors v * s (the real product), orientations are unchanged. The operations return
-// true even when the product comes out undefined; an undefined enlargement refuses.
+// free vectors v * s (the real product), orientations are unchanged. An undefined
+// enlargement refuses, and so does one whose product comes out undefined (an undefined
+// argument or scale), leaving the argument as it was.
 class TEnlargement : public TAAffineTransformation {
 public:
     // Scale 1.0 (defined), transformation flag 0.

@@ -13,11 +13,14 @@ namespace kelvo {
 // fixed order of roles (rotate, scale, translate). Free vectors get s R v, orientations R M.
 // Each slot applies the three parts in that order and stops at the first refusal.
 //
-// Defined only when all three parts are; an undefined Helmert transformation refuses and
-// leaves its argument unchanged.
+// Defined only when all three parts and their contents (scale, matrix, translation vector)
+// are; an undefined Helmert transformation refuses and leaves its argument unchanged. So does
+// a defined one when a part refuses (an argument it cannot carry: undefined, or bound to a
+// non-Cartesian system): the argument is replaced only when all three parts acted.
 class THelmertTransformation : public TAAffineTransformation {
 public:
-    // Copies of the three parts; flag 1 when all three are defined, otherwise 0.
+    // Copies of the three parts; flag 1 when all three and their contents are defined,
+    // otherwise 0.
     THelmertTransformation(const TEnlargement& enlargement, const TRotation& rotation,
                            const TTranslation& translation);
     THelmertTransformation(const THelmertTransformation& other) = default;

@@ -66,16 +66,14 @@ bool TReflection::TransformVector(TFreeVector& vector) const {
     if (IsUndefined()) {
         return false;
     }
-    vector = fMatrix * vector;
-    return true;
+    return Accept(vector, fMatrix * vector);
 }
 
 bool TReflection::TransformPosition(TPositionVector& position) const {
     if (IsUndefined()) {
         return false;
     }
-    position = fMatrix * position;
-    return true;
+    return Accept(position, fMatrix * position);
 }
 
 void TReflection::Invert() {}

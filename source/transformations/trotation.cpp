@@ -16,24 +16,21 @@ bool TRotation::TransformOrientation(TRotationMatrix& matrix) const {
     if (IsUndefined()) {
         return false;
     }
-    matrix = fMatrix * matrix;
-    return true;
+    return Accept(matrix, fMatrix * matrix);
 }
 
 bool TRotation::TransformVector(TFreeVector& vector) const {
     if (IsUndefined()) {
         return false;
     }
-    vector = fMatrix * vector;
-    return true;
+    return Accept(vector, fMatrix * vector);
 }
 
 bool TRotation::TransformPosition(TPositionVector& position) const {
     if (IsUndefined()) {
         return false;
     }
-    position = fMatrix * position;
-    return true;
+    return Accept(position, fMatrix * position);
 }
 
 void TRotation::Invert() {

@@ -8,9 +8,9 @@
 namespace kelvo {
 
 // A rotation by a rotation matrix R: positions become R p, free vectors R v and orientations
-// R M (the products of TRotationMatrix). The operations return true even when the product
-// comes out undefined (an operand bound to a non-Cartesian system); an undefined rotation
-// refuses.
+// R M (the products of TRotationMatrix). An undefined rotation refuses, and so does one whose
+// product comes out undefined (an undefined matrix or argument, an argument bound to a
+// non-Cartesian system), leaving the argument as it was.
 class TRotation : public TAAffineTransformation {
 public:
     // The identity matrix (undefined), flag 0.
@@ -18,7 +18,8 @@ public:
     // The matrix TRotationMatrix(convention, a, b, c), angles in radians; flag 1. Convention
     // 0 is R = R3(c) R2(b) R1(a), that is (omega, phi, kappa) = (a, b, c).
     TRotation(int convention, double a, double b, double c);
-    // That matrix, flag 1 (whatever the matrix's flag).
+    // That matrix, flag 1 (whatever the matrix's flag: an undefined matrix makes every
+    // product undefined, so the rotation refuses to act).
     explicit TRotation(TRotationMatrix matrix);
     TRotation(const TRotation& other) = default;
     TRotation& operator=(const TRotation& other) = default;

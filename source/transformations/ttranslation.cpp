@@ -29,16 +29,19 @@ bool TTranslation::TransformPosition(TPositionVector& position) const {
     if (IsUndefined()) {
         return false;
     }
-    position += fVector;
-    return true;
+    return Accept(position, position + fVector);
 }
 
 void TTranslation::Invert() {
     if (IsUndefined()) {
         return;
     }
+    // Component by component, as 0 - t: the sum of free vectors is only formed in Cartesian
+    // systems, and a zero vector of system 0 would not match a vector of another system.
+    for (int c = 0; c < 3; ++c) {
+        fVector.SetComponent(c, 0.0 - fVector.GetComponent(c));
+    }
     fVector.SetDefined(1);
-    fVector = TFreeVector(0.0, 0.0, 0.0, 0) - fVector;
 }
 
 std::unique_ptr<TAAffineTransformation> TTranslation::Clone() const {

@@ -21,34 +21,37 @@ bool TAAffineTransformation::TransformPosition(TPositionVector& /*position*/) co
     return false;
 }
 
-bool TAAffineTransformation::TransformOrientationAttribute(TSpatialOrientation& orientation) const {
-    TRotationMatrix matrix;
-    orientation.ToVector(matrix, 0);
-    const bool acted = TransformOrientation(matrix);
-    if (acted) {
-        orientation.FromVector(matrix);
+namespace {
+
+// The attribute's value in kind 0, transformed by slot and handed back; nothing is handed
+// back when the frame cannot give the value in kind 0 (it answers with an undefined value),
+// when the transformation refuses or when the result is undefined.
+template <class TAttribute, class TValue, class TSlot>
+bool TransformAttribute(const TAAffineTransformation& transformation, TAttribute& attribute,
+                        TValue value, TSlot slot) {
+    attribute.ToVector(value, 0);
+    if (value.IsUndefined() || !(transformation.*slot)(value) || value.IsUndefined()) {
+        return false;
     }
-    return acted;
+    attribute.FromVector(value);
+    return true;
+}
+
+} // namespace
+
+bool TAAffineTransformation::TransformOrientationAttribute(TSpatialOrientation& orientation) const {
+    return TransformAttribute(*this, orientation, TRotationMatrix(),
+                              &TAAffineTransformation::TransformOrientation);
 }
 
 bool TAAffineTransformation::TransformVectorAttribute(TSpatialVector& vector) const {
-    TFreeVector value(0);
-    vector.ToVector(value, 0);
-    const bool acted = TransformVector(value);
-    if (acted) {
-        vector.FromVector(value);
-    }
-    return acted;
+    return TransformAttribute(*this, vector, TFreeVector(0),
+                              &TAAffineTransformation::TransformVector);
 }
 
 bool TAAffineTransformation::TransformPositionAttribute(TSpatialPosition& position) const {
-    TPositionVector value(0);
-    position.ToVector(value, 0);
-    const bool acted = TransformPosition(value);
-    if (acted) {
-        position.FromVector(value);
-    }
-    return acted;
+    return TransformAttribute(*this, position, TPositionVector(0),
+                              &TAAffineTransformation::TransformPosition);
 }
 
 std::unique_ptr<TAAffineTransformation> TAAffineTransformation::Clone() const {

@@ -24,8 +24,9 @@ class TSpatialVector;
 class TVAffineTransformation : public TVTransformation, public TVNumericValue {
 public:
     // Each reads the attribute's value in coordinate kind 0 through its frame, transforms it
-    // and, only when the transformation acted (true), hands it back to the frame. The result
-    // is that of the transformation; a refusal writes nothing back.
+    // and, only when the transformation acted (true) and the result is defined, hands it back
+    // to the frame. A frame that cannot give the value in kind 0 (a projection frame, which
+    // answers in kind 2 only) makes the operation refuse. False writes nothing back.
     virtual bool TransformOrientationAttribute(TSpatialOrientation& orientation) const = 0;
     virtual bool TransformVectorAttribute(TSpatialVector& vector) const = 0;
     virtual bool TransformPositionAttribute(TSpatialPosition& position) const = 0;
@@ -47,9 +48,11 @@ protected:
 // nothing) unless a subclass overrides them; Invert stays abstract; Clone gives an empty
 // pointer unless overridden.
 //
-// Every concrete class follows one rule: while its own flag is 0 the transformation does
+// Every concrete class follows two rules: while its own flag is 0 the transformation does
 // nothing, neither in slots 0 to 2 (which return false; the composite's TransformVector
-// returns true) nor in Invert.
+// returns true) nor in Invert; and a result that comes out undefined (an undefined argument,
+// one bound to a coordinate system the transformation cannot work in, an undefined part of
+// the transformation) is a refusal too: false, and the argument is left as it was.
 class TAAffineTransformation : public TVAffineTransformation {
 public:
     int IsDefined() const override { return fDefined; }
@@ -67,6 +70,16 @@ public:
     std::unique_ptr<TAAffineTransformation> Clone() const override;
 
 protected:
+    // Stores result into value and returns true when the result is defined; otherwise leaves
+    // value as it was and returns false.
+    template <class TValue> static bool Accept(TValue& value, const TValue& result) {
+        if (result.IsUndefined()) {
+            return false;
+        }
+        value = result;
+        return true;
+    }
+
     // Flag 0.
     TAAffineTransformation() = default;
     explicit TAAffineTransformation(int flag) : fDefined(flag) {}

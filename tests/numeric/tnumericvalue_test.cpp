@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "numeric/decimalrounding.h"
 #include "numeric/tangle.h"
 #include "numeric/tdouble.h"
 #include "numeric/tlength.h"
@@ -181,6 +184,80 @@ TEST(AngleReading, DegreesMinutesSecondsSignRules) {
     TAngle fiveSeconds;
     fiveSeconds.SetDegMinSec(0, 0, -5.0);
     EXPECT_NEAR(fiveSeconds.GetRadians(), -5.0 / 3600.0 * kPi / 180.0, 1e-18);
+}
+
+// Every whole minute from -180 to 180 deg, set from degrees and minutes and from radians
+// computed here, reads back as that minute and 0" (not as the minute before and 60"). The
+// seconds may differ from 0 by the rounding of the conversions: tolerance 1e-8".
+TEST(AngleReading, WholeMinutesReadBackExactly) {
+    for (int total = -180 * 60; total <= 180 * 60; ++total) {
+        const int degrees = total / 60; // toward zero, as the reading gives them
+        const int minutes = degrees != 0 ? std::abs(total % 60) : total % 60;
+        TAngle fromParts;
+        ASSERT_TRUE(fromParts.SetDegMinSec(degrees, minutes, 0.0));
+        const TAngle fromRadians(total / 60.0 * kPi / 180.0);
+        for (const TAngle& angle : {fromParts, fromRadians}) {
+            ASSERT_EQ(angle.GetDegrees(), degrees) << total << "'";
+            ASSERT_EQ(angle.GetMinutes(), minutes) << total << "'";
+            ASSERT_NEAR(angle.GetSeconds(), 0.0, 1e-8) << total << "'";
+        }
+    }
+}
+
+// GetDegMinSec carries seconds that round to 60 at the decimals asked for; below that the
+// parts are those of GetDegrees, GetMinutes and GetSeconds. Tolerance on the seconds 1e-9".
+TEST(AngleReading, SecondsThatRoundToSixtyAreCarried) {
+    struct Case {
+        int d, m;
+        double s;
+        int decimals;
+        int expectedDegrees, expectedMinutes;
+        double expectedSeconds;
+    };
+    const Case cases[] = {
+        {12, 33, 59.99996, 4, 12, 34, 0.0},
+        {12, 33, 59.99994, 4, 12, 33, 59.99994},
+        {12, 59, 59.6, 0, 13, 0, 0.0},
+        {12, 59, 59.4, 0, 12, 59, 59.4},
+        {-12, 59, 59.6, 0, -13, 0, 0.0},
+        {0, -59, 59.6, 0, -1, 0, 0.0},
+        {0, 0, -59.6, 0, 0, -1, 0.0},
+        {0, 0, -59.4, 0, 0, 0, -59.4},
+        {179, 59, 59.99, 1, 180, 0, 0.0},
+        {12, 33, 59.99996, 12, 12, 33, 59.99996},
+        {12, 33, 59.999999999, 12, 12, 34, 0.0},
+    };
+    for (const Case& c : cases) {
+        TAngle angle;
+        ASSERT_TRUE(angle.SetDegMinSec(c.d, c.m, c.s));
+        const TDegMinSec parts = angle.GetDegMinSec(c.decimals);
+        EXPECT_EQ(parts.fDegrees, c.expectedDegrees) << c.d << " " << c.m << " " << c.s;
+        EXPECT_EQ(parts.fMinutes, c.expectedMinutes) << c.d << " " << c.m << " " << c.s;
+        EXPECT_NEAR(parts.fSeconds, c.expectedSeconds, 1e-9) << c.d << " " << c.m << " " << c.s;
+    }
+}
+
+// RoundToDecimals says what fixed notation writes: the exact binary value rounded, ties to
+// even (printf and std::to_chars agree on these), not value * 10^d rounded in floating point.
+TEST(DecimalRounding, RoundsTheExactBinaryValueLikeTheWriters) {
+    const struct {
+        double value;
+        int decimals;
+        double expected;
+    } cases[] = {
+        {0.125, 2, 0.12},      {0.375, 2, 0.38},  {2.675, 2, 2.67}, // 2.675 is 2.67499999...
+        {59.99996, 4, 60.0},   {-0.5, 0, -0.0},   {1.5, 0, 2.0},
+        {399.99996, 4, 400.0}, {1e300, 3, 1e300}, {0.1, -1, 0.1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RoundToDecimals(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;
+        char text[400];
+        std::snprintf(text, sizeof text, "%.*f", c.decimals < 0 ? 0 : c.decimals, c.value);
+        if (c.decimals >= 0) {
+            EXPECT_EQ(RoundToDecimals(c.value, c.decimals), std::strtod(text, nullptr)) << text;
+        }
+    }
+    EXPECT_TRUE(std::isnan(RoundToDecimals(NAN, 2)));
 }
 
 TEST(AngleReading, InconsistentSignsAreRefusedAndChangeNothing) {

@@ -5,6 +5,7 @@
 #include "frames/tamodifiedlocalastronomicalrf.h"
 #include "frames/tmodifiedlocalgeodeticrf.h"
 #include "numeric/units.h"
+#include "points/tspatialposition.h"
 #include "transformations/thelmertrefframetransform.h"
 #include "transformations/tlg2gctransformation.h"
 #include "tregistryenvironment.h"
@@ -83,6 +84,102 @@ TEST(THelmertRefFrameTransform, EmptyOneChangesNothing) {
     EXPECT_EQ(empty.GetSourceFrame(), nullptr);
     const auto inverse = empty.CreateInverse();
     EXPECT_FALSE(inverse->TransformPosition(p));
+}
+
+// The registered Helmert transformations 4 ("ROMA40" to "WGS84"), 5 ("WGS84" to "ZGRF") and
+// 14 ("ZCS" to "ZGRFSphere") and their inverses 19, 20 and 29, against PROJ's helmert
+// operation given the same parameters: rotations in arc seconds (gon x 3240), scale as
+// (s - 1) x 1e6 ppm, and the rotation convention "coordinate_frame" with the exact rotation
+// matrix: that convention's R is R3(kappa) R2(phi) R1(omega) with R1(omega) = [[1, 0, 0],
+// [0, cos, sin], [0, -sin, cos]], the rotation the transformations use (the other one,
+// "position_vector", is its transpose). The expected values are cct's output (PROJ 9.1.1,
+// "cct -d 6 [-I] +proj=helmert +x= +y= +z= +rx= +ry= +rz= +s= +convention=coordinate_frame
+// +exact"), run once on the points below; -I gives the inverse. Tolerance 1e-5 m: cct writes
+// micrometres, and its own arithmetic on coordinates of 4.6e6 m with a translation of that
+// size differs from the exact result by up to 1e-6 m (the largest difference seen here is
+// 5e-7 m; a wrong sign of one rotation moves the points by metres).
+TEST(THelmertRefFrameTransform, RegisteredConstantsAgreeWithPROJ) {
+    // Geocentric points near the site (the first is the site origin P0 on GRS80).
+    const double geocentric[3][3] = {{4395400.363744, 465785.056732, 4583458.226126},
+                                     {4300000.0, 600000.0, 4650000.0},
+                                     {4500000.0, 350000.0, 4480000.0}};
+    // Site points in "ZCS": its free-vector point and two grid corners.
+    const double site[3][3] = {
+        {2000.0, 2097.79265, 2433.66}, {-5000.0, 0.0, 2000.0}, {6000.0, 12000.0, 2500.0}};
+    const struct {
+        int id;
+        const double (*input)[3];
+        double expected[3][3];
+    } cases[] = {
+        // H3: +x=-54.62 +y=-24.26 +z=17.75 +rx=-1.822 +ry=3.235 +rz=-0.762 +s=-28.01
+        {4,
+         geocentric,
+         {{4395149.023728, 465723.501240, 4583420.641334},
+          {4299749.792737, 599933.744944, 4649960.240700},
+          {4499747.780443, 349942.987921, 4479965.930819}}},
+        {19,
+         geocentric,
+         {{4395651.711617, 465846.613352, 4583495.807485},
+          {4300250.215140, 600066.256338, 4650039.755905},
+          {4500252.227367, 350057.013045, 4480034.065676}}},
+        // H4: +x=114.1736041 +y=114.1154332 +z=-178.5526666 +rx=-1.073769520392
+        // +ry=7.310628167616 +rz=2.79601655976 +s=-1.355777739
+        {5,
+         geocentric,
+         {{4395352.437567, 465815.100727, 4583431.666776},
+          {4299951.664116, 600030.808841, 4649970.667821},
+          {4499954.029301, 350029.321621, 4479976.685544}}},
+        {20,
+         geocentric,
+         {{4395448.291334, 465755.013484, 4583484.783969},
+          {4300048.337406, 599969.191926, 4650029.330666},
+          {4500045.971985, 349970.679084, 4480023.313011}}},
+        // H1: +x=4381882.331989 +y=461505.530464 +z=4598944.364158 +rx=-138433.02806589982
+        // +ry=-81924.80695362829 +rz=-252280.4835188754 +s=0
+        {14,
+         site,
+         {{4382812.299403, 464451.086722, 4601131.209817},
+          {4381687.017742, 457316.473078, 4602322.773630},
+          {4377635.984342, 472805.595443, 4605310.451115}}},
+        {29,
+         geocentric,
+         {{13948.189187, -15615.608783, -1572.507396},
+          {74592.287085, 151130.709739, -9360.107716},
+          {-13547.096601, -200465.370700, -12772.623428}}},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(::testing::Message() << "transformation " << c.id << " point " << i);
+            TPositionVector p(c.input[i][0], c.input[i][1], c.input[i][2], 0);
+            ASSERT_TRUE(Transformation(c.id)->TransformPosition(p));
+            ExpectNear(p, c.expected[i][0], c.expected[i][1], c.expected[i][2], 1e-5);
+        }
+    }
+}
+
+// The projection chain away from the site origin: a point of "ZELM XYHe" at each corner of
+// the 2000 grid geoid's area, carried into "ZGRF", has the ellipsoidal height it was given,
+// by GeographicLib's geocentric conversion on GRS80. Tolerance 0.1 mm: the projection
+// reduces heights on a sphere of the normal-section radius at the site origin, which is
+// good to 0.074 mm at the farthest corner (-5000, 12000) and to 0.03 mm elsewhere.
+TEST(TProjectionFrameTransformations, EllipsoidalHeightSurvivesTheWayToZGRF) {
+    const GeographicLib::Geocentric grs80(6378137.0, 1.0 - std::sqrt(1.0 - 0.0066943800229));
+    const double corners[4][2] = {
+        {-5000.0, 0.0}, {-5000.0, 12000.0}, {6000.0, 0.0}, {6000.0, 12000.0}};
+    for (const auto& corner : corners) {
+        for (double height : {0.0, 450.0, 2500.0}) {
+            SCOPED_TRACE(::testing::Message() << corner[0] << " " << corner[1] << " " << height);
+            TSpatialPosition position(Frame("ZELM XYHe"), corner[0], corner[1], height, 2);
+            ASSERT_TRUE(position.ConvertTo(Frame("ZGRF")));
+            const TPositionVector xyz = position.GetVector();
+            double latitude = 0.0;
+            double longitude = 0.0;
+            double h = 0.0;
+            grs80.Reverse(xyz.GetComponent(0), xyz.GetComponent(1), xyz.GetComponent(2), latitude,
+                          longitude, h);
+            EXPECT_NEAR(h, height, 1e-4);
+        }
+    }
 }
 
 TEST(TProjectionFrameTransformations, TellingCases) {

@@ -188,6 +188,62 @@ TEST(TModifiedLocalAstronomicalRF, RoundTripsAndReachesItsAnchorByItsOwnTransfor
     }
 }
 
+// Frames made on demand with geoid ids 1 and 4 (anchor "ZGRF") and 6 (anchor "ZGRFSphere"):
+// converting a point from one to another directly lands where converting it through "ZCS"
+// does, and a point converted from "ZCS" into a frame and back returns. Every conversion
+// here is a chain of rotations and translations of geocentric coordinates of 6.4e6 m (one
+// unit in the last place 9.3e-10 m); the largest difference seen is 7e-10 m: tolerance
+// 1e-8 m. (Routed through the wrong anchor, a frame on the sphere lands some 21 km off.)
+TEST(TModifiedLocalAstronomicalRF, DirectConversionsEqualThoseThroughZCS) {
+    TRefSystemFactory& registry = TRefSystemFactory::Instance();
+    TAReferenceFrame* zcs = Frame("ZCS");
+    const TSpatialPosition first(zcs, 2500.0, 3000.0, 2450.0, 0);
+    const TSpatialPosition second(zcs, -1200.0, 8000.0, 2380.0, 0);
+    const int geoidIds[] = {1, 4, 6};
+    for (int fromId : geoidIds) {
+        for (int toId : geoidIds) {
+            SCOPED_TRACE(::testing::Message() << "geoid " << fromId << " to geoid " << toId);
+            TAReferenceFrame* from = registry.NewMlaFrame(&first, TAngle(0.3), TAngle(0.0), fromId);
+            TAReferenceFrame* to = registry.NewMlaFrame(&second, TAngle(1.1), TAngle(0.0), toId);
+            TSpatialPosition direct(from, 120.0, -45.0, 8.0, 0);
+            TSpatialPosition throughZcs(direct);
+            ASSERT_TRUE(direct.ConvertTo(to));
+            ASSERT_TRUE(throughZcs.ConvertTo(zcs));
+            ASSERT_TRUE(throughZcs.ConvertTo(to));
+            EXPECT_EQ(direct.GetFrame(), to);
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(direct.GetVector().GetComponent(c),
+                            throughZcs.GetVector().GetComponent(c), 1e-8)
+                    << "component " << c;
+            }
+            // From a graph frame into the frame made on demand and back.
+            TSpatialPosition there(zcs, 2600.0, 2900.0, 2455.0, 0);
+            ASSERT_TRUE(there.ConvertTo(to));
+            ASSERT_TRUE(there.ConvertTo(zcs));
+            EXPECT_NEAR(there.GetVector().GetComponent(0), 2600.0, 1e-8);
+            EXPECT_NEAR(there.GetVector().GetComponent(1), 2900.0, 1e-8);
+            EXPECT_NEAR(there.GetVector().GetComponent(2), 2455.0, 1e-8);
+        }
+    }
+}
+
+// A step of the route that refuses the value fails the conversion and keeps the attribute as
+// it was, instead of handing the value on to the next steps unchanged.
+TEST(TAReferenceFrame, AStepThatRefusesFailsTheConversion) {
+    TAReferenceFrame* zcs = Frame("ZCS");
+    // The projection transformations carry positions only.
+    TSpatialVector vector(zcs);
+    vector.SetVector(TFreeVector(1.0, 2.0, 3.0, 0));
+    EXPECT_FALSE(vector.ConvertTo(Frame("ZELM XYHe")));
+    EXPECT_EQ(vector.GetFrame(), zcs);
+    EXPECT_EQ(vector.GetVector().GetComponent(0), 1.0);
+    EXPECT_EQ(vector.GetVector().GetCoordSysId(), 0);
+    // An undefined position is carried by no step.
+    TSpatialPosition unset(zcs);
+    EXPECT_FALSE(unset.ConvertTo(Frame("WGS84")));
+    EXPECT_EQ(unset.GetFrame(), zcs);
+}
+
 TEST(TAReferenceFrame, ConvertingIntoTheSameFrameChangesNothing) {
     TAReferenceFrame* zcs = Frame("ZCS");
     TSpatialPosition position(zcs, 1.5, 2.5, 3.5, 0);

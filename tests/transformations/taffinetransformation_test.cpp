@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "frames/tareferenceframe.h"
 #include "numeric/tfreevector.h"
 #include "numeric/tlength.h"
 #include "numeric/tpositionvector.h"
@@ -15,6 +16,8 @@
 #include "points/tspatialorientation.h"
 #include "points/tspatialposition.h"
 #include "points/tspatialvector.h"
+#include "registry/trefsystemfactory.h"
+#include "transformations/tcompositeafftransform.h"
 #include "transformations/tenlargement.h"
 #include "transformations/treflection.h"
 #include "transformations/trotation.h"
@@ -151,6 +154,88 @@ TEST(AffineTransformation, OrientationAttributeIsTransformedThroughTransformOrie
     EXPECT_TRUE(SameMatrix(orientation.GetVector(), before));
 }
 
+// A result that comes out undefined is a refusal: false, and the argument is left exactly as
+// it was (flag, components and coordinate system).
+TEST(AffineTransformation, AResultThatComesOutUndefinedIsARefusal) {
+    TFreeVector undefinedVector(1.0, 2.0, 3.0, 0);
+    undefinedVector.SetDefined(0);
+    TTranslation inverseInXyh(TFreeVector(1.0, 2.0, 3.0, 2));
+    inverseInXyh.Invert();
+    const TPositionVector cartesian(10.0, 20.0, 30.0, 0);
+    const TPositionVector geodetic(0.5, 0.2, 100.0, 1);
+    const TPositionVector xyh(10.0, 20.0, 30.0, 2);
+    const TPositionVector undefined(0);
+    const TEnlargement twice(2.0);
+    const TTranslation shift(TLength(1.0), TLength(2.0), TLength(3.0));
+    const TTranslation shiftByUndefined(undefinedVector);
+    const TRotation turn(0, 0.1, 0.2, 0.3);
+    const TRotation turnByUndefined{TRotationMatrix()};
+    const TReflection swap(4);
+    const struct {
+        const char* what;
+        const TAAffineTransformation& transformation;
+        TPositionVector position;
+    } cases[] = {
+        {"enlargement of an undefined position", twice, undefined},
+        {"translation by an undefined vector", shiftByUndefined, cartesian},
+        {"translation of a geodetic position", shift, geodetic},
+        {"inverse of a translation in x, y, h", inverseInXyh, xyh},
+        {"rotation by an undefined matrix", turnByUndefined, cartesian},
+        {"rotation of a geodetic position", turn, geodetic},
+        {"reflection of a geodetic position", swap, geodetic},
+    };
+    for (const auto& c : cases) {
+        TPositionVector p = c.position;
+        EXPECT_FALSE(c.transformation.TransformPosition(p)) << c.what;
+        EXPECT_EQ(p.IsDefined(), c.position.IsDefined()) << c.what;
+        EXPECT_EQ(p.GetCoordSysId(), c.position.GetCoordSysId()) << c.what;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(p.GetComponent(i), c.position.GetComponent(i)) << c.what;
+        }
+    }
+    TFreeVector v(0.5, 0.2, 100.0, 1);
+    EXPECT_FALSE(turn.TransformVector(v));
+    ExpectVector(v, 0.5, 0.2, 100.0);
+    TFreeVector unset(0);
+    EXPECT_FALSE(twice.TransformVector(unset));
+    TRotationMatrix m;
+    EXPECT_FALSE(turn.TransformOrientation(m)) << "an undefined orientation";
+}
+
+// The inverse of a translation is taken in the translation's own coordinate system: a
+// translation in the plane (system 3) is undone by its inverse.
+TEST(Translation, InverseWorksInTheVectorsOwnSystem) {
+    TTranslation t(TFreeVector(1.5, -2.0, 0.0, 3));
+    TPositionVector p(10.0, 20.0, 0.0, 3);
+    ASSERT_TRUE(t.TransformPosition(p));
+    ExpectVector(p, 11.5, 18.0, 0.0);
+    t.Invert();
+    EXPECT_EQ(t.GetTranslationVector().GetCoordSysId(), 3);
+    ASSERT_TRUE(t.TransformPosition(p));
+    ExpectVector(p, 10.0, 20.0, 0.0);
+    EXPECT_EQ(p.GetCoordSysId(), 3);
+}
+
+// A frame that answers in kind 2 only (a projection frame) cannot give the value in kind 0:
+// the attribute operations refuse and write nothing, even for a transformation that accepts
+// anything (an empty composite takes every free vector).
+TEST(AffineTransformation, AttributesOfAProjectionFrameAreLeftAsTheyWere) {
+    TAReferenceFrame* xyhe = TRefSystemFactory::Instance().FrameById(7); // "ZELM XYHe"
+    TSpatialPosition position(xyhe, 2500.0, 3000.0, 450.0, 2);
+    const TTranslation shift(TLength(1.0), TLength(2.0), TLength(3.0));
+    EXPECT_FALSE(shift.TransformPositionAttribute(position));
+    EXPECT_EQ(position.GetFrame(), xyhe);
+    EXPECT_EQ(position.GetStatusKind(), 2);
+    ExpectVector(position.GetVector(), 2500.0, 3000.0, 450.0);
+    EXPECT_EQ(position.GetVector().GetCoordSysId(), 2);
+
+    TSpatialVector vector(xyhe);
+    vector.SetVector(TFreeVector(1.0, 2.0, 3.0, 2));
+    EXPECT_FALSE(TCompositeAffTransform().TransformVectorAttribute(vector));
+    ExpectVector(vector.GetVector(), 1.0, 2.0, 3.0);
+    EXPECT_EQ(vector.GetStatusKind(), 2);
+}
+
 // ---- TEnlargement ---------------------------------------------------------------------------
 
 TEST(Enlargement, DefaultHasScaleOneButIsUndefinedAndRefuses) {
@@ -193,15 +278,6 @@ TEST(Enlargement, InvertTakesTheReciprocalWithoutTestingZero) {
     EXPECT_EQ(zero.GetScale().GetValue(), std::numeric_limits<double>::infinity());
 }
 
-TEST(Enlargement, UndefinedPositionStaysUndefinedButTheOperationActs) {
-    const TEnlargement e(3.0);
-    TPositionVector p(0); // undefined
-    EXPECT_TRUE(e.TransformPosition(p));
-    EXPECT_EQ(p.IsDefined(), 0);
-}
-
-// ---- TTranslation ---------------------------------------------------------------------------
-
 TEST(Translation, DefaultIsAnUndefinedZeroVectorAndRefuses) {
     const TTranslation t;
     EXPECT_EQ(t.IsDefined(), 0);
@@ -233,18 +309,6 @@ TEST(Translation, FromLengthsShiftsPositionsOnly) {
     EXPECT_TRUE(SameMatrix(m, before));
 }
 
-TEST(Translation, FromAnUndefinedVectorIsStillDefined) {
-    TFreeVector vector(1.0, 2.0, 3.0, 0);
-    vector.SetDefined(0);
-    const TTranslation t(vector);
-    EXPECT_EQ(t.IsDefined(), 1);
-    EXPECT_EQ(t.GetTranslationVector().IsDefined(), 0);
-    // The position sum with an undefined vector is undefined, but the translation acts.
-    TPositionVector p(1.0, 1.0, 1.0, 0);
-    EXPECT_TRUE(t.TransformPosition(p));
-    EXPECT_EQ(p.IsDefined(), 0);
-}
-
 TEST(Translation, InvertNegatesTheVectorAndMakesItDefined) {
     TFreeVector vector(1.0, -2.0, 3.0, 0);
     vector.SetDefined(0);
@@ -253,15 +317,6 @@ TEST(Translation, InvertNegatesTheVectorAndMakesItDefined) {
     ExpectVector(t.GetTranslationVector(), -1.0, 2.0, -3.0);
     EXPECT_EQ(t.GetTranslationVector().GetCoordSysId(), 0);
 }
-
-TEST(Translation, PositionOfAnotherSystemGivesAnUndefinedResult) {
-    const TTranslation t(TLength(1.0), TLength(2.0), TLength(3.0));
-    TPositionVector geodetic(0.5, 0.2, 100.0, 1);
-    EXPECT_TRUE(t.TransformPosition(geodetic));
-    EXPECT_EQ(geodetic.IsDefined(), 0);
-}
-
-// ---- TRotation and the axis rotations -------------------------------------------------------
 
 TEST(Rotation, DefaultIsAnUndefinedIdentityAndRefuses) {
     const TRotation r;
@@ -324,13 +379,6 @@ TEST(Rotation, InvertTransposesAndUndoesTheRotation) {
     }
     EXPECT_TRUE(r.TransformPosition(p));
     ExpectNear(p, 100.0, -200.0, 300.0, 1e-12);
-}
-
-TEST(Rotation, VectorOfANonCartesianSystemGivesAnUndefinedResult) {
-    const TRotation r(0, 0.1, 0.2, 0.3);
-    TFreeVector geodetic(0.5, 0.2, 100.0, 1);
-    EXPECT_TRUE(r.TransformVector(geodetic));
-    EXPECT_EQ(geodetic.IsDefined(), 0);
 }
 
 TEST(AxisRotation, EachIsTheElementaryRotationOfItsAxis) {

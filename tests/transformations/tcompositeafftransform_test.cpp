@@ -176,6 +176,7 @@ TEST(CompositeAffTransform, AppendingACompositeToItselfDoublesIt) {
 
 // ---- walking the list -----------------------------------------------------------------------
 
+// The walk stops at the first refusal, and what the steps before it did is not kept.
 TEST(CompositeAffTransform, TheWalkStopsAtTheFirstRefusal) {
     TCompositeAffTransform composite;
     composite.Append(TRotation());          // undefined: refuses
@@ -183,6 +184,7 @@ TEST(CompositeAffTransform, TheWalkStopsAtTheFirstRefusal) {
     EXPECT_EQ(composite.IsDefined(), 1);
     TPositionVector p(0.0, 0.0, 0.0, 0);
     EXPECT_FALSE(composite.TransformPosition(p));
+    EXPECT_EQ(p.GetComponent(0), 0.0) << "the shift before the refusal is not kept";
     TFreeVector v(1.0, 2.0, 3.0, 0);
     EXPECT_FALSE(composite.TransformVector(v));
     TRotationMatrix m;

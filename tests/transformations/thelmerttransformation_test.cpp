@@ -235,6 +235,53 @@ TEST(HelmertTransformation, AnUndefinedEnlargementOrTranslationMakesItUndefined)
     EXPECT_EQ(THelmertTransformation(TEnlargement(1.0), rotation, translation).IsDefined(), 1);
 }
 
+// Parts whose contents are undefined make the transformation undefined; so it refuses and
+// leaves the point as it was.
+TEST(HelmertTransformation, APartWithUndefinedContentsMakesItUndefined) {
+    TFreeVector undefinedVector(1.0, 2.0, 3.0, 0);
+    undefinedVector.SetDefined(0);
+    const TRotation rotation(0, 0.1, 0.2, 0.3);
+    const TTranslation translation(TLength(1.0), TLength(2.0), TLength(3.0));
+    const THelmertTransformation cases[] = {
+        {TEnlargement(1.0), rotation, TTranslation(undefinedVector)},
+        {TEnlargement(1.0), TRotation(TRotationMatrix()), translation},
+    };
+    for (const THelmertTransformation& helmert : cases) {
+        EXPECT_EQ(helmert.IsDefined(), 0);
+        TPositionVector p(10.0, 20.0, 30.0, 0);
+        EXPECT_FALSE(helmert.TransformPosition(p));
+        EXPECT_EQ(p.IsDefined(), 1);
+        EXPECT_EQ(p.GetComponent(0), 10.0);
+        EXPECT_EQ(p.GetComponent(2), 30.0);
+    }
+}
+
+// A defined transformation refuses a point it cannot carry (undefined, or bound to a
+// non-Cartesian system) and leaves it as it was, even when its first part could act.
+TEST(HelmertTransformation, APointItCannotCarryIsLeftAsItWas) {
+    const THelmertTransformation helmert = MakeHelmert(kParameterSets[0]);
+    const TPositionVector points[] = {TPositionVector(0.5, 0.2, 100.0, 1),
+                                      TPositionVector(10.0, 20.0, 30.0, 2), TPositionVector(0)};
+    for (const TPositionVector& point : points) {
+        TPositionVector p = point;
+        EXPECT_FALSE(helmert.TransformPosition(p)) << point.GetCoordSysId();
+        EXPECT_EQ(p.IsDefined(), point.IsDefined());
+        EXPECT_EQ(p.GetCoordSysId(), point.GetCoordSysId());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(p.GetComponent(i), point.GetComponent(i));
+        }
+    }
+    // A translation in the plane: the rotation and the scale act on a Cartesian point, the
+    // sum with the plane vector is undefined; the point stays as it was.
+    const THelmertTransformation planar(TEnlargement(2.0), TRotation(0, 0.0, 0.0, 0.5),
+                                        TTranslation(TFreeVector(1.0, 2.0, 0.0, 3)));
+    ASSERT_EQ(planar.IsDefined(), 1);
+    TPositionVector p(10.0, 20.0, 30.0, 0);
+    EXPECT_FALSE(planar.TransformPosition(p));
+    EXPECT_EQ(p.GetComponent(0), 10.0);
+    EXPECT_EQ(p.GetComponent(1), 20.0);
+}
+
 TEST(HelmertTransformation, PureTranslationMovesAndInverseMovesBack) {
     THelmertTransformation helmert(TEnlargement(1.0), TRotation(0, 0.0, 0.0, 0.0),
                                    TTranslation(TLength(1.0), TLength(2.0), TLength(3.0)));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "numeric/decimalrounding.h"
 #include "numeric/tangle.h"
 #include "numeric/units.h"
 #include "projectframework/streamformatters/tastreamformatter.h"
@@ -97,9 +98,17 @@ void TGonFilter::Write(TAStreamFormatter& formatter, const TAngle& angle) const 
         radians += kTwoPi;
     }
     // Adding +0.0 turns a negative zero into zero, which is then not written as "-0".
+    double gon = radians * units::kGonPerRadian + 0.0;
+    // A negative angle a little short of a turn (or 2 pi itself) would be written as 400; it
+    // is written as 0, so that the text stays in [0, 400). The writer's default of 6 decimals
+    // stands for a negative count.
+    const int decimals = formatter.GetValueDecimals();
+    if (RoundToDecimals(gon, decimals < 0 ? 6 : decimals) >= 400.0) {
+        gon = 0.0;
+    }
     formatter.SetWidth(formatter.GetValueWidth());
-    formatter.SetDecimals(formatter.GetValueDecimals());
-    formatter.WriteDouble(radians * units::kGonPerRadian + 0.0);
+    formatter.SetDecimals(decimals);
+    formatter.WriteDouble(gon);
 }
 
 const TGonSubunitFilter& TGonSubunitFilter::Instance() {
@@ -177,18 +186,21 @@ void TDmsFilter::Read(TAStreamFormatter& formatter, TAngle& angle) const {
 
 void TDmsFilter::Write(TAStreamFormatter& formatter, const TAngle& angle) const {
     const int decimals = formatter.GetValueDecimals();
+    const int secondDecimals = decimals <= 1 ? 0 : decimals;
     const std::string separator = formatter.GetSeparator();
+    // Seconds that would be written as 60 are carried into the minutes (and the degrees).
+    const TDegMinSec parts = angle.GetDegMinSec(secondDecimals);
     formatter.SetWidth(3);
     formatter.SetDecimals(0);
     formatter.RightAlign();
-    formatter.WriteInt(angle.GetDegrees());
+    formatter.WriteInt(parts.fDegrees);
     formatter.WriteString(separator);
     formatter.SetWidth(3);
-    formatter.WriteInt(angle.GetMinutes());
+    formatter.WriteInt(parts.fMinutes);
     formatter.WriteString(separator);
     formatter.SetWidth(decimals + 3);
-    formatter.SetDecimals(decimals <= 1 ? 0 : decimals);
-    formatter.WriteDouble(angle.GetSeconds());
+    formatter.SetDecimals(secondDecimals);
+    formatter.WriteDouble(parts.fSeconds);
 }
 
 } // namespace kelvo

@@ -47,7 +47,8 @@ private:
 
 // Gon. Reading as TRadianFilter, the number taken in gon. Writing: gon in [0, 400) (2 pi is
 // added to a negative angle) in the value width and decimals, with the alignment the stream
-// has.
+// has; the text too stays in [0, 400): a tiny negative angle that would round to 400 at the
+// decimals written is written as 0.
 class TGonFilter final : public TAAngleFilter {
 public:
     static const TGonFilter& Instance();
@@ -82,7 +83,9 @@ private:
 // one) give "Invalid angle value".
 // Writing, right-aligned, with s the formatter's separator and d its value decimals: the
 // degrees in 3 columns, s, the minutes in 3 columns, s, the seconds in d + 3 columns with d
-// decimals (none when d is 1 or less).
+// decimals (none when d is 1 or less). Seconds that would be written as 60 are carried into
+// the minutes and degrees (TAngle::GetDegMinSec): 15 deg is written "15 0 0.0000", not
+// "14 59 60.0000".
 class TDmsFilter final : public TAAngleFilter {
 public:
     static const TDmsFilter& Instance();

@@ -149,6 +149,13 @@ const WriteCase kWriteCases[] = {
     // Gon in [0, 400): a negative angle is shifted by a full turn.
     {true, 1, -kPi / 2.0, 10, 3, "   300.000"},
     {true, 1, -0.0001 * kGon, 0, 4, "399.9999"},
+    // ... but never as 400: what would round to 400 at the decimals written is written as 0.
+    {true, 1, -1e-12, 0, 4, "0.0000"},
+    {true, 1, -0.00004 * kGon, 0, 4, "0.0000"},
+    {true, 1, -0.00006 * kGon, 0, 4, "399.9999"},
+    {true, 1, -0.4 * kGon, 4, 0, "   0"},
+    {true, 1, -0.6 * kGon, 4, 0, " 399"},
+    {true, 1, -1e-9 * kGon, 0, 8, "0.00000000"},
     {true, 1, kPi, 0, 2, "200.00"},
     {true, 1, -0.0, 0, 1, "0.0"},
     // Gon subunits: units of 0.0001 gon, not shifted, d - 4 decimals.
@@ -211,6 +218,20 @@ TEST(ValueFilters, DegreesMinutesSecondsWriting) {
         {-12, 30, 15.25, 2, " ", "-12  30 15.25"},
         {0, -30, 30.0, 0, "/", "  0/-30/ 30"},
         {0, 0, -5.0, 2, "", "  0  0-5.00"},
+        // Whole minutes and degrees, and seconds that round to 60 at the decimals written,
+        // carry into the minutes and degrees instead of reading (m - 1)' 60".
+        {15, 0, 0.0, 4, " ", " 15   0  0.0000"},
+        {12, 34, 0.0, 4, " ", " 12  34  0.0000"},
+        {-12, 34, 0.0, 4, " ", "-12  34  0.0000"},
+        {0, -34, 0.0, 4, " ", "  0 -34  0.0000"},
+        {12, 33, 59.99996, 4, " ", " 12  34  0.0000"},
+        {12, 33, 59.99994, 4, " ", " 12  33 59.9999"},
+        {12, 59, 59.6, 1, " ", " 13   0    0"},
+        {12, 59, 59.4, 1, " ", " 12  59   59"},
+        {-179, 59, 59.99999, 2, " ", "-180   0  0.00"},
+        {0, -59, 59.999999, 3, " ", " -1   0  0.000"},
+        {0, 0, -59.9999, 2, " ", "  0  -1  0.00"},
+        {0, 0, -59.9999, 6, " ", "  0   0 -59.999900"},
     };
     for (const Case& c : cases) {
         TAngle angle;
