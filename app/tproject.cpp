@@ -7,6 +7,7 @@
 #include "projectframework/streamformatters/tpointformatter.h"
 #include "registry/trefsystemfactory.h"
 #include "tcoordinateswriter.h"
+#include "tgeometrywarnings.h"
 #include "tinputreader.h"
 #include "toutputfile.h"
 #include "tpunchwriter.h"
@@ -114,6 +115,7 @@ bool TProject::WriteResults() {
             fCarried.Compute(fTransformList.GetPointList(),
                              fComputation.GetModel().BuildTransformation(),
                              TRefSystemFactory::Instance().FrameById(0));
+            TGeometryWarnings::Check(fComputation.GetModel(), fCarried, fWarnings);
             const bool written = WriteFiles({{TResultFile::kResultsListing, fListingFile},
                                              {TResultFile::kPunchFile, fPunchFile},
                                              {TResultFile::kCoordinatesFile, fCoordinatesFile}});

@@ -25,14 +25,22 @@ const std::string kStart = "Kelvo is starting.....\n";
 const std::string kEnd = "Kelvo Completed.....\n";
 const double kPi = 3.14159265358979323846;
 
-// The example projects and the common point whose old coordinates carry the planted error
-// (tools/make_examples.py).
+// The example projects, the common point whose old coordinates carry the planted error
+// (tools/make_examples.py), and the run's standard error: the warnings the example raises
+// (AP201 of "*RS2K" lies a little beyond all its common points).
 struct TExample {
     const char* name;
     const char* plantedError;
+    const char* err;
 };
 const TExample kExamples[] = {
-    {"oloc", "PF106"}, {"duv", "T112"}, {"sphe", "R103"}, {"rs2k", "A118"}};
+    {"oloc", "PF106", ""},
+    {"duv", "T112", ""},
+    {"sphe", "R103", ""},
+    {"rs2k", "A118",
+     "Warning : 1 carried point lies farther from the centroid of the accepted common points "
+     "than any of them (up to 1.04 times the distance of the farthest, 6042.123 m): its "
+     "coordinates are extrapolated\n"}};
 
 std::string ExampleFile(const std::string& example, const std::string& file) {
     return std::string(KELVO_SOURCE_DIR) + "/examples/" + example + "/" + file;
@@ -107,7 +115,7 @@ TEST(ExampleProjects, GiveTheExpectedResultFiles) {
             copy.Root(), std::string("examples/") + example.name + "/project.nam");
         EXPECT_EQ(run.result, 0);
         EXPECT_EQ(run.out, kStart + kEnd);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, example.err);
         EXPECT_EQ(copy.Entries(), (std::vector<std::string>{"project.nam", "site.ACT", "site.COO",
                                                             "site.KLV", "site.PAS", "site.PUN"}));
         for (const char* extension : {"KLV", "PUN", "COO"}) {
