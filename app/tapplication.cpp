@@ -10,6 +10,7 @@
 #include "registry/trefsystemfactory.h"
 #include "tcommandline.h"
 #include "tproject.h"
+#include "tqualityreport.h"
 
 namespace kelvo {
 
@@ -106,6 +107,11 @@ int TApplication::Run() {
         fProject->Compute();
         if (!fProject->WriteResults()) {
             fErr << fProject->GetOutputErrorText();
+            result = 5;
+        }
+        std::string reportError;
+        if (fOptions.fJsonReport && !TQualityReport::Write(*fProject, reportError)) {
+            fErr << reportError;
             result = 5;
         }
     } else {
