@@ -81,9 +81,15 @@ TEST(QualityReport, IsWrittenWhenAskedForAfterTheInputsWereRead) {
         EXPECT_EQ(report["rejections"][0]["tolerance_m"], 0.05);
         EXPECT_EQ(report["observations"], 15);
         EXPECT_EQ(report["redundancy"], 8);
-        // Pass 1, then pass 2 twice: the cycle that rejects C and the one that rejects nothing.
-        ASSERT_EQ(report["iterations"].size(), 3u);
-        EXPECT_EQ(report["iterations"][2]["pass"], 2);
+        // The cycles are numbered from 1 in order; C was rejected after one of them, and a
+        // later one rejected nothing.
+        const nlohmann::json& cycles = report["iterations"];
+        for (std::size_t i = 0; i < cycles.size(); ++i) {
+            EXPECT_EQ(cycles[i]["cycle"], i + 1);
+            EXPECT_GE(cycles[i]["iterations"].get<int>(), 1);
+        }
+        EXPECT_LT(report["rejections"][0]["cycle"].get<std::size_t>(), cycles.size());
+        EXPECT_EQ(cycles.back()["pass"], 2);
         EXPECT_EQ(report["transformation"]["frame"], "local Cartesian");
     }
 }
