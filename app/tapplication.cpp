@@ -10,6 +10,7 @@
 #include "tcommandline.h"
 #include "tfilecheck.h"
 #include "tproject.h"
+#include "tqualityreport.h"
 
 namespace kelvo {
 
@@ -105,6 +106,11 @@ int TApplication::Run() {
             result = 5;
         } else if (!fProject->GetErrorText().empty()) {
             result = 6;
+        }
+        std::string reportError;
+        if (fOptions.fJsonReport && !TQualityReport::Write(*fProject, reportError)) {
+            fErr << reportError;
+            result = 5;
         }
     } else {
         fOut << fProject->GetErrorText();

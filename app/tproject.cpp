@@ -8,6 +8,7 @@
 #include "registry/trefsystemfactory.h"
 #include "tcoordinateswriter.h"
 #include "tfilecheck.h"
+#include "tgeometrywarnings.h"
 #include "tinputreader.h"
 #include "toutputfile.h"
 #include "tpunchwriter.h"
@@ -126,6 +127,7 @@ bool TProject::WriteResults() {
         try {
             fPointFailures.clear();
             fResultWarnings.Clear();
+            TGeometryWarnings::Check(fComputation.GetModel(), fCarried, fWarnings);
             const bool written = WriteFiles({{TResultFile::kResultsListing, fListingFile},
                                              {TResultFile::kPunchFile, fPunchFile},
                                              {TResultFile::kCoordinatesFile, fCoordinatesFile}});

@@ -101,6 +101,8 @@ public:
 
     // Writes the results: the results listing, the punch file and the coordinates file; or,
     // when the error text is not empty, the results listing holding the error report alone.
+    // With the results, the warnings about the solution's geometry (TGeometryWarnings: common
+    // points nearly on one line, carried points beyond the common points) join the warnings.
     // Each file is written under a temporary name beside its final name (the active point
     // file's name is that temporary name while its writer runs, and is restored afterwards);
     // only when every file was written completely are they renamed into place. So a failure

@@ -10,13 +10,24 @@
 // With 1% of errors the cycles grow with the points, so the whole run grows as points times
 // cycles; the time per point and cycle (ns) staying flat while the points grow tenfold shows
 // that no step is worse than linear within a cycle.
+//
+// A second table gives what the quality report costs on top (kelvo --json): the statistics
+// of the solution alone (TAdjustmentStatistics: sigmas, redundancy numbers, leave-one-out
+// residuals; goal: linear in the points), and the whole program on the same points read from
+// files, without and with --json (fastest of three runs each). Goal: the 10,000-point run with
+// --json under 1 s.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "frames/tvreferenceframe.h"
 #include "numeric/tangle.h"
@@ -30,6 +41,8 @@
 #include "points/tspatialpointlist.h"
 #include "points/tspatialposition.h"
 #include "points/tspatialvector.h"
+#include "tadjustmentstatistics.h"
+#include "tapplication.h"
 #include "tcomputation.h"
 
 namespace {
@@ -135,6 +148,26 @@ void Fill(kelvo::TSpatialPointList& list, const std::vector<double>& xyz,
     point.SetListener(nullptr);
 }
 
+// The point lists of one run of the computation on the data, and the computation.
+struct TRun {
+    TRun(const TData& data, kelvo::TVReferenceFrame* frame) {
+        Fill(active, data.newXyz, frame);
+        Fill(passive, data.oldXyz, frame);
+    }
+    // Tolerance 5 cm, scale free, precision 5.
+    void Compute() {
+        computation.Compute(active, passive, transformList, transformCount, 0.05, 0, 5, nullptr,
+                            errorText);
+    }
+
+    kelvo::TSpatialPointList active;
+    kelvo::TSpatialPointList passive;
+    kelvo::TSpatialPointList transformList;
+    int transformCount = 0;
+    std::string errorText;
+    kelvo::TComputation computation;
+};
+
 // The floor: per cycle, one pass forming the normal equations of the reduced similarity at
 // the identity from plain arrays, and their solution.
 double Baseline(const TData& data, int cycles, double& sink) {
@@ -185,6 +218,77 @@ double Baseline(const TData& data, int cycles, double& sink) {
     return SecondsSince(start);
 }
 
+// The project files of the data in a new directory: the new points as the active file, the
+// old ones as the passive file, tolerance 0.05 m. Returns the project file's name.
+std::string WriteProject(const TData& data, std::string& directory) {
+    char pattern[] = "/tmp/kelvo-bench-XXXXXX";
+    directory = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+    std::ofstream active(directory + "/site.ACT");
+    std::ofstream passive(directory + "/site.PAS");
+    active << "Estimation benchmark\n0.05\n";
+    char line[160];
+    for (std::size_t i = 0; i < data.planted.size(); ++i) {
+        std::snprintf(line, sizeof line, "P%zu %.4f %.4f %.4f\n", i, data.newXyz[3 * i],
+                      data.newXyz[3 * i + 1], data.newXyz[3 * i + 2]);
+        active << line;
+        std::snprintf(line, sizeof line, "P%zu %.4f %.4f %.4f\n", i, data.oldXyz[3 * i],
+                      data.oldXyz[3 * i + 1], data.oldXyz[3 * i + 2]);
+        passive << line;
+    }
+    const std::string site = directory + "/site";
+    std::ofstream(directory + "/project.nam") << site << "\nACT\n" << site << "\nPAS\n";
+    return directory + "/project.nam";
+}
+
+// The fastest of three runs of the program on the project, in seconds; -1 when a run fails.
+double WholeRun(const std::string& project, bool json) {
+    double best = 1e300;
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        std::vector<const char*> argv = {"kelvo"};
+        if (json) {
+            argv.push_back("--json");
+        }
+        argv.push_back(project.c_str());
+        std::ostringstream out;
+        std::ostringstream err;
+        const Clock::time_point start = Clock::now();
+        const int result =
+            kelvo::TApplication::Main(static_cast<int>(argv.size()), argv.data(), out, err);
+        const double seconds = SecondsSince(start);
+        if (result != 0) {
+            return -1.0;
+        }
+        best = seconds < best ? seconds : best;
+    }
+    return best;
+}
+
+void ReportCosts() {
+    std::printf("\n%8s %10s %10s %12s %12s\n", "points", "stats (s)", "ns/pt", "run (s)",
+                "--json (s)");
+    TLocalFrame frame;
+    for (const std::size_t n : {1000u, 10000u}) {
+        const TData data = Generate(n, 17);
+        TRun run(data, &frame);
+        run.Compute();
+        double stats = 1e300;
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            kelvo::TAdjustmentStatistics statistics;
+            const Clock::time_point start = Clock::now();
+            statistics.Compute(run.computation.GetModel(), true);
+            const double seconds = SecondsSince(start);
+            stats = seconds < stats ? seconds : stats;
+        }
+        std::string directory;
+        const std::string project = WriteProject(data, directory);
+        const double plain = WholeRun(project, false);
+        const double json = WholeRun(project, true);
+        std::filesystem::remove_all(directory);
+        std::printf("%8zu %10.4f %10.0f %12.4f %12.4f\n", n, stats,
+                    1e9 * stats / static_cast<double>(n), plain, json);
+    }
+}
+
 } // namespace
 
 int main() {
@@ -199,18 +303,12 @@ int main() {
         double sink = 0.0;
         int cycles = 1;
         for (int repeat = 0; repeat < 5; ++repeat) {
-            kelvo::TSpatialPointList active;
-            kelvo::TSpatialPointList passive;
-            kelvo::TSpatialPointList transformList;
-            Fill(active, data.newXyz, &frame);
-            Fill(passive, data.oldXyz, &frame);
-            int transformCount = 0;
-            std::string errorText;
-            kelvo::TComputation computation;
+            TRun run(data, &frame);
+            const std::string& errorText = run.errorText;
+            const kelvo::TComputation& computation = run.computation;
 
             const Clock::time_point start = Clock::now();
-            computation.Compute(active, passive, transformList, transformCount, 0.05, 0, 5, nullptr,
-                                errorText);
+            run.Compute();
             const double seconds = SecondsSince(start);
             best = seconds < best ? seconds : best;
             const double base = Baseline(data, computation.GetCycleCount(), sink);
@@ -243,5 +341,6 @@ int main() {
             std::printf(" ");
         }
     }
+    ReportCosts();
     return status;
 }

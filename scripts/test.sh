@@ -2,13 +2,14 @@
 # Builds Kelvo twice and runs every test in both builds:
 #   build/        release build, warnings are errors (-Wall -Wextra -Wpedantic -Werror)
 #   build-asan/   debug build under AddressSanitizer and UndefinedBehaviorSanitizer
-# Installs what is missing first (as root), like scripts/setup.sh.
+# Installs what is missing first (as root), like scripts/setup.sh, with the test tools (PROJ's
+# cct, python3-jsonschema).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs="$(nproc)"
 echo "== release build, warnings as errors =="
-scripts/setup.sh --werror --build-dir=build
+scripts/setup.sh --werror --test-deps --build-dir=build
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="

@@ -1,6 +1,7 @@
 #include "numeric/tmatrix.h"
 
 #include <Eigen/Core>
+#include <Eigen/Eigenvalues>
 #include <Eigen/LU>
 
 #include <cmath>
@@ -331,6 +332,28 @@ TMatrix TMatrix::Inverse() const {
         copy.SetDefined(0);
     }
     return copy;
+}
+
+bool TMatrix::SymmetricEigen(TColumnVector& values, TMatrix& vectors) const {
+    if (IsUndefined() || fRows != fCols || fRows == 0) {
+        return false;
+    }
+    const int n = fRows;
+    const ConstMatrixMap a(fData.data(), n, n);
+    if (!a.allFinite()) {
+        return false;
+    }
+    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(a, Eigen::ComputeEigenvectors);
+    if (solver.info() != Eigen::Success) {
+        return false;
+    }
+    values.Resize(n);
+    values.SetDefined(1);
+    VectorMap(values.GetData(), n) = solver.eigenvalues();
+    vectors.Resize(n, n);
+    vectors.SetDefined(1);
+    MatrixMap(vectors.fData.data(), n, n) = solver.eigenvectors();
+    return true;
 }
 
 // Crout's method with row interchanges, kept exactly in this operation order so that the

@@ -108,6 +108,14 @@ public:
     // the failure line in its text. This matrix is not changed.
     virtual TMatrix Inverse() const;
 
+    // The eigenvalues and unit eigenvectors of a symmetric n x n matrix (only its lower
+    // triangle is read): values becomes the n eigenvalues in ascending order and vectors an
+    // n x n matrix whose column k is the eigenvector of values(k); both defined. The
+    // eigenvectors of a repeated eigenvalue are an orthonormal basis of its space, and the sign
+    // of each is arbitrary. An undefined, empty or non-square matrix, or one with a non-finite
+    // element, gives false and leaves both outputs unchanged.
+    virtual bool SymmetricEigen(TColumnVector& values, TMatrix& vectors) const;
+
     // Crout factorisation with row interchanges of a square matrix, this matrix unchanged:
     // returns F with the lower factor below the diagonal, the reciprocals of its diagonal on
     // the diagonal and the unit upper factor above it. Row interchange t (t = 0 ... lastSwap)

@@ -1,10 +1,13 @@
 #ifndef KELVO_TESTS_E2E_EXAMPLEFILES_H
 #define KELVO_TESTS_E2E_EXAMPLEFILES_H
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -12,7 +15,12 @@
 
 #include <sys/wait.h>
 
+#include "../app/estimationfixture.h"
 #include "../app/ttempdirectory.h"
+#include "frames/tareferenceframe.h"
+#include "numeric/tpositionvector.h"
+#include "points/tspatialposition.h"
+#include "registry/trefsystemfactory.h"
 
 namespace kelvo {
 namespace testing {
@@ -107,6 +115,36 @@ inline std::string WithoutDate(const std::string& text) {
         out += (line.rfind("  Fait: ", 0) == 0 ? "  Fait: <date>" : line) + "\n";
     }
     return out;
+}
+
+// The frame that a frame keyword names, and the registry's Cartesian frame "ZCS".
+inline TAReferenceFrame* RegisteredFrame(const std::string& name) {
+    for (int id = 0; id < 16; ++id) {
+        TAReferenceFrame* frame = TRefSystemFactory::Instance().FrameById(id);
+        if (frame->GetName() == name) {
+            return frame;
+        }
+    }
+    ADD_FAILURE() << "no frame " << name;
+    return nullptr;
+}
+
+// Cartesian coordinates for the estimation: x, y, z as read for "*OLOC"; for the projection
+// keywords x, y, h carried by the library's frame into "ZCS" (the conversion is the library's;
+// what is checked here is the estimation on top of it).
+inline TVec3 Cartesian(const std::string& keyword, const TInputRecord& record) {
+    static const std::map<std::string, std::string> kFrames = {{"*DUV", "ZELM XYHg1985Machine"},
+                                                               {"*SPHE", "ZELM XYHs"},
+                                                               {"*RS2K", "ZELM XYHg2000Machine"}};
+    if (keyword == "*OLOC") {
+        return {record.c[0], record.c[1], record.c[2]};
+    }
+    TSpatialPosition position(RegisteredFrame(kFrames.at(keyword)), record.c[0], record.c[1],
+                              record.c[2], 2);
+    EXPECT_TRUE(position.ConvertTo(RegisteredFrame("ZCS"))) << record.name;
+    TPositionVector v(0);
+    position.ToVector(v, 0);
+    return {v.GetComponent(0), v.GetComponent(1), v.GetComponent(2)};
 }
 
 struct TProgramRun {

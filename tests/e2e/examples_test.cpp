@@ -25,14 +25,22 @@ const std::string kStart = "Kelvo is starting.....\n";
 const std::string kEnd = "Kelvo Completed.....\n";
 const double kPi = 3.14159265358979323846;
 
-// The example projects and the common point whose old coordinates carry the planted error
-// (tools/make_examples.py).
+// The example projects, the common point whose old coordinates carry the planted error
+// (tools/make_examples.py), and the run's standard error: the warnings the example raises
+// (AP201 of "*RS2K" lies a little beyond all its common points).
 struct TExample {
     const char* name;
     const char* plantedError;
+    const char* err;
 };
 const TExample kExamples[] = {
-    {"oloc", "PF106"}, {"duv", "T112"}, {"sphe", "R103"}, {"rs2k", "A118"}};
+    {"oloc", "PF106", ""},
+    {"duv", "T112", ""},
+    {"sphe", "R103", ""},
+    {"rs2k", "A118",
+     "Warning : 1 carried point lies farther from the centroid of the accepted common points "
+     "than any of them (up to 1.04 times the distance of the farthest, 6042.123 m): its "
+     "coordinates are extrapolated\n"}};
 
 std::string ExampleFile(const std::string& example, const std::string& file) {
     return std::string(KELVO_SOURCE_DIR) + "/examples/" + example + "/" + file;
@@ -65,36 +73,6 @@ std::set<std::string> RejectedNames(const std::string& listing) {
     return names;
 }
 
-// The frame that a frame keyword names, and the registry's Cartesian frame "ZCS".
-TAReferenceFrame* RegisteredFrame(const std::string& name) {
-    for (int id = 0; id < 16; ++id) {
-        TAReferenceFrame* frame = TRefSystemFactory::Instance().FrameById(id);
-        if (frame->GetName() == name) {
-            return frame;
-        }
-    }
-    ADD_FAILURE() << "no frame " << name;
-    return nullptr;
-}
-
-// Cartesian coordinates for the estimation: x, y, z as read for "*OLOC"; for the projection
-// keywords x, y, h carried by the library's frame into "ZCS" (the conversion is the library's;
-// what is checked here is the estimation on top of it).
-testing::TVec3 Cartesian(const std::string& keyword, const TInputRecord& record) {
-    static const std::map<std::string, std::string> kFrames = {{"*DUV", "ZELM XYHg1985Machine"},
-                                                               {"*SPHE", "ZELM XYHs"},
-                                                               {"*RS2K", "ZELM XYHg2000Machine"}};
-    if (keyword == "*OLOC") {
-        return {record.c[0], record.c[1], record.c[2]};
-    }
-    TSpatialPosition position(RegisteredFrame(kFrames.at(keyword)), record.c[0], record.c[1],
-                              record.c[2], 2);
-    EXPECT_TRUE(position.ConvertTo(RegisteredFrame("ZCS"))) << record.name;
-    TPositionVector v(0);
-    position.ToVector(v, 0);
-    return {v.GetComponent(0), v.GetComponent(1), v.GetComponent(2)};
-}
-
 #ifdef KELVO_PROGRAM
 
 // Every example, run by the built program as a user runs it, gives the checked-in result
@@ -107,7 +85,7 @@ TEST(ExampleProjects, GiveTheExpectedResultFiles) {
             copy.Root(), std::string("examples/") + example.name + "/project.nam");
         EXPECT_EQ(run.result, 0);
         EXPECT_EQ(run.out, kStart + kEnd);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, example.err);
         EXPECT_EQ(copy.Entries(), (std::vector<std::string>{"project.nam", "site.ACT", "site.COO",
                                                             "site.KLV", "site.PAS", "site.PUN"}));
         for (const char* extension : {"KLV", "PUN", "COO"}) {
@@ -155,8 +133,8 @@ TEST(ExampleProjects, ListParametersThatAgreeWithAClosedFormFit) {
             for (const TInputRecord& n : active.records) {
                 if (o.mark == '\0' && n.mark == '\0' && o.name == n.name &&
                     o.name != example.plantedError) {
-                    oldPoints.push_back(Cartesian(passive.frameKeyword, o));
-                    newPoints.push_back(Cartesian(active.frameKeyword, n));
+                    oldPoints.push_back(testing::Cartesian(passive.frameKeyword, o));
+                    newPoints.push_back(testing::Cartesian(active.frameKeyword, n));
                 }
             }
         }

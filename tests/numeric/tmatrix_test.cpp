@@ -399,6 +399,51 @@ TEST(MatrixInverse, RefusesWhatCannotBeInverted) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// SymmetricEigen
+
+// [[2, 1, 0], [1, 2, 0], [0, 0, 5]] by hand: the x-y block has the eigenvalues 2 - 1 and
+// 2 + 1 with the eigenvectors (1, -1) / sqrt 2 and (1, 1) / sqrt 2; z is its own axis with 5.
+// The upper triangle holds other numbers: only the lower one is read.
+TEST(MatrixEigen, HandDerivedEigensystemFromTheLowerTriangle) {
+    const TMatrix a = MakeMatrix({{2.0, 7.0, -3.0}, {1.0, 2.0, 9.0}, {0.0, 0.0, 5.0}});
+    TColumnVector values;
+    TMatrix vectors;
+    ASSERT_TRUE(a.SymmetricEigen(values, vectors));
+    EXPECT_EQ(values.IsDefined(), 1);
+    EXPECT_EQ(vectors.IsDefined(), 1);
+    ExpectNear(Elements(values), {1.0, 3.0, 5.0}, 1e-15);
+    const double h = std::sqrt(0.5);
+    const double expected[3][3] = {{h, -h, 0.0}, {h, h, 0.0}, {0.0, 0.0, 1.0}};
+    for (int k = 0; k < 3; ++k) {
+        // Each column is the expected unit vector up to its sign.
+        double dot = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            dot += vectors.GetElement(i, k) * expected[k][i];
+        }
+        const double sign = dot < 0.0 ? -1.0 : 1.0;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(sign * vectors.GetElement(i, k), expected[k][i], 1e-15) << k << i;
+        }
+    }
+}
+
+TEST(MatrixEigen, RefusesWhatHasNoSymmetricEigensystem) {
+    TMatrix undefined = MakeMatrix({{1.0, 0.0}, {0.0, 1.0}});
+    undefined.SetDefined(0);
+    TMatrix notFinite = MakeMatrix({{1.0, 0.0}, {std::nan(""), 1.0}});
+    TMatrix empty;
+    empty.SetDefined(1);
+    TMatrix wide = MakeMatrix({{1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}});
+    for (const TMatrix* m : {&undefined, &notFinite, &empty, &wide}) {
+        TColumnVector values = MakeVector({8.0});
+        TMatrix vectors = MakeMatrix({{9.0}});
+        EXPECT_FALSE(m->SymmetricEigen(values, vectors));
+        EXPECT_EQ(Elements(values), Values({8.0}));
+        EXPECT_EQ(Elements(vectors), Values({9.0}));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // LUDecompose and LUSolve
 //
 // The expected factors were derived by hand with exact fractions (Crout: P A = L U, L lower,
