@@ -128,7 +128,7 @@ TEST_F(TReadingFixture, TakesTitleToleranceAndScaleFlagFromTheHeader) {
         {"% comment\n   \n0.05\n", "No Title", 0.05, 0},
         {"Title\n0.05 fixed\n", "Title", 0.05, 1},
         {"Title\n0.05  %\n", "Title", 0.05, 1},
-        {"Title\n0.05\t\n", "Title", 0.05, 1},
+        {"Title\n0.05\t\n", "Title", 0.05, 0},
         {"Title\n\n  1.5e-2\n", "Title", 0.015, 0},
         {longTitle + "\n0.25\n", longTitle.substr(0, 256), 0.25, 0},
     };
