@@ -1,6 +1,7 @@
 #ifndef KELVO_APP_TINPUTREADER_H
 #define KELVO_APP_TINPUTREADER_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,18 +10,27 @@ namespace kelvo {
 class TPointFile;
 class TPointFormatter;
 class TProject;
+class TSpatialPoint;
 
 // Reads the active file or the passive file of a project into its point files, and the
 // active file's header into the project; every message goes to the project's error text,
-// one line each.
+// one line each, and every warning to the project's warning list.
 //
-// Active file, line by line ("blanks" are spaces only):
-//   optional comment lines (first character after blanks "%"), not counted;
+// Blanks are spaces, tabs and the other white space within a line (TTextFileStream::
+// IsBlank); wherever blanks are skipped, all of them are. Every line of a file is a header
+// line, a keyword line, a blank line, a comment line, a record or a line-numbered message:
+// nothing is read past a line end unless said so below, and no line is lost.
+//
+// Active file, line by line:
+//   optional comment lines (first character after blanks "%"), not counted, skipped whole
+//     however long they are;
 //   line 1, the title: the rest of the line after blanks, at most 256 characters (the rest of
 //     a longer line is dropped); empty: "No Title"; at the end of the file: "end of file";
 //   line 2, the tolerance in metres, read as a number (white space, line ends included, is
-//     skipped before it); anything but blanks after it on its line fixes the scale factor;
-//   optional comment lines, not counted;
+//     skipped before it); anything but blanks after it on its line fixes the scale factor.
+//     A comma glued to the number and followed by a digit ("0,05") also gives the warning
+//     "decimal-comma": the number read stops at the comma;
+//   optional comment lines, not counted, skipped whole;
 //   keyword lines from line 3 on: lines whose first character after blanks is "*";
 //   the point section.
 // Passive file: keyword lines from line 1 on, then the point section.
@@ -46,21 +56,28 @@ class TProject;
 //     are gathered as the description of the next record; the words are taken from the
 //     comment's own line only;
 //   records: an optional state mark "!" (state 1) or "?" (state 2), then the record that the
-//     input stream's point reader reads (name, coordinates, "$" tag block, "%"/"#" remark).
-//     The point is offered to the point file's list, which silently refuses a name it holds
-//     already; the point file's name width grows to the longest name read. The reader's
-//     message and "Too much information to read" (for anything left on the line) follow.
+//     input stream's point reader reads (name, coordinates, "$" tag block, "%"/"#" remark)
+//     from the record's own line. A mark directly followed by a remark ("!% text") is a
+//     record without name and coordinates: "No coordinates to read". The point is offered
+//     to the point file's list; a name the list holds already keeps the first record and
+//     gives the warning "duplicate" ("point N2 given again on line 25 of the passive file;
+//     the first record is used"). The point file's name width grows to the longest name
+//     read. The reader's message and "Too much information to read" (for anything left on
+//     the line) follow.
 // Before the first line of a point section, the frame of the point file's frame code is
 // resolved and set on the input stream; the point file's own settings stay unresolved.
 //
 // Messages, each with a line feed: "Line Number 2 :  Error: Cannot read tolerance. ",
 // "Line Number n : Warning : Too many characters on a line", "line number n : Unknown
 // Keyword", "line number n : " and the point reader's message, "line number n : Too much
-// information to read", and the input stream's opening message.
+// information to read", and the input stream's opening message. Line numbers are 64-bit:
+// they do not overflow, whatever the length of a file.
 //
 // A carriage return directly before a line feed belongs to the line end (the input stream
 // reads it so). The end of the file counts as a line end wherever a line end is looked for.
-// The rest of a line is always dropped up to its line end, however long the line.
+// The rest of a line is always dropped up to its line end, however long the line; a line is
+// read in bounded memory (only what is kept of it, a name, a tag text, a remark or a
+// comment's words, grows with it).
 //
 // The reader is made for one reading step and opens its input stream when it reads.
 class TInputReader {
@@ -76,19 +93,29 @@ public:
     // Reads the passive file (keywords and point section). Stops after an opening message.
     virtual void ReadPassiveFile();
 
+protected:
+    using TLineNumber = std::int64_t;
+
+    // Reads the point section from line n into the point file (the active file's when
+    // activeFile); returns the number of the line after the last one.
+    TLineNumber ReadPointSection(TPointFormatter& stream, TPointFile& file, bool activeFile,
+                                 TLineNumber line);
+
 private:
     // Reads the keyword lines from line n on; returns the number of the line after them.
-    int ReadKeywords(TPointFormatter& stream, bool activeFile, int line);
+    TLineNumber ReadKeywords(TPointFormatter& stream, bool activeFile, TLineNumber line);
     // Handles one keyword of line n (its word already read); returns n + 1.
-    int HandleKeyword(TPointFormatter& stream, const std::string& keyword, bool activeFile,
-                      int line);
+    TLineNumber HandleKeyword(TPointFormatter& stream, const std::string& keyword, bool activeFile,
+                              TLineNumber line);
     // Warns when more than blanks follow on line n.
-    void CheckRestOfLine(TPointFormatter& stream, int line);
+    void CheckRestOfLine(TPointFormatter& stream, TLineNumber line);
     // Sets the frame code and coordinate kind of the point file's settings.
     static void SetFrame(TPointFile& file, int frameCode, int coordinateKind);
-    // Reads the point section from line n into the point file; returns the number of the
-    // line after the last one.
-    int ReadPointSection(TPointFormatter& stream, TPointFile& file, int line);
+    // Reads the record of line n (its first character after blanks is neither a line end
+    // nor a comment mark) through the reusable point, with the description gathered so far,
+    // which it empties; the rest of the line stays in the stream.
+    void ReadRecord(TPointFormatter& stream, TPointFile& file, bool activeFile, TLineNumber line,
+                    TSpatialPoint& point, std::string& description);
     void AppendError(const std::string& message);
 
     std::unique_ptr<TPointFormatter> fActiveStream;

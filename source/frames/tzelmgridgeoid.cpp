@@ -11,6 +11,8 @@ namespace kelvo {
 
 namespace {
 
+TZelmGridGeoid::TOutsideHandler gOutsideHandler = nullptr;
+
 // Catmull-Rom weights w0..w3 at parameter t in [0, 1): (t^3, t^2, t, 1) times the basis
 // matrix.
 void Weights(double t, double w[4]) {
@@ -128,8 +130,17 @@ void TZelmGridGeoid::CheckedXY(const TSpatialPosition& position, double& x, doub
                         fLowerCorner.GetComponent(1) <= y && y <= fUpperCorner.GetComponent(1);
     if (!inside) {
         std::cerr << "Error : spatial position not in the DUV grid" << std::endl;
+        if (gOutsideHandler != nullptr) {
+            gOutsideHandler();
+        }
         std::exit(1);
     }
+}
+
+TZelmGridGeoid::TOutsideHandler TZelmGridGeoid::SetOutsideHandler(TOutsideHandler handler) {
+    const TOutsideHandler previous = gOutsideHandler;
+    gOutsideHandler = handler;
+    return previous;
 }
 
 void TZelmGridGeoid::GetUndulation(TLength& out, const TSpatialPosition& position) const {

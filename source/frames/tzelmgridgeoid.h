@@ -14,7 +14,7 @@ namespace kelvo {
 // Valid area: lower.x <= x <= upper.x and lower.y <= y <= upper.y (edges included), which
 // must lie at least one grid line inside the grid on every side. A query outside it is fatal:
 // "Error : spatial position not in the DUV grid" and a line end go to standard error and the
-// program ends with exit code 1.
+// program ends with exit code 1 (or, where a harness has set one, the outside handler runs).
 //
 // The undulation takes positions of the site frame and of the plane frames on its x, y
 // (registered ids 7 and 9 to 13) as they are and converts any other into the site frame; the
@@ -48,6 +48,13 @@ public:
     static double Interpolate(const TMatrix& grid, double x, double y);
     // A deflection grid value (0.0001 gon) rounded to two decimals, as an angle.
     static TAngle DeflectionAngle(double units);
+
+    // What a query outside the valid area does after its message: null (the default) ends
+    // the program with exit code 1; a handler set here runs instead, and must not return (a
+    // harness that runs the program many times in one process throws from it). Returns the
+    // previous handler. Process-wide, not locked.
+    using TOutsideHandler = void (*)();
+    static TOutsideHandler SetOutsideHandler(TOutsideHandler handler);
 
 private:
     // x, y of the position (ends the program outside the valid area).

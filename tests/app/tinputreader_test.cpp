@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "points/tspatialpoint.h"
+#include "projectframework/streamformatters/tpointformatter.h"
 #include "registry/trefsystemfactory.h"
+#include "tinputreader.h"
 #include "tproject.h"
 #include "treadingfixture.h"
 
@@ -74,6 +76,10 @@ TEST_F(TReadingFixture, ReportsEveryFaultyLineWithItsNumber) {
         {"a record without line end", "T\n1\nP1 1 2 3", "P1 1 2 3", 0, ""},
         {"too much on a last line without line end", kActive, "P1 1 2 3 4", 1,
          passiveHeading + "line number 1 : Too much information to read\n"},
+        {"a word longer than any keyword",
+         "T\n1\n*OLOC" + std::string(200000, 'x') + "\nP1 1 2 3\n", kPassive, 3,
+         activeHeading + "line number 3 : Unknown Keyword\n"},
+        {"a keyword followed by a tab", "T\n1\n*OLOC\t\n*PREC\t3\t\nP1 1 2 3\n", kPassive, 0, ""},
     };
     for (const char* lineEnd : kLineEnds) {
         for (const TMessageCase& c : cases) {
@@ -82,6 +88,184 @@ TEST_F(TReadingFixture, ReportsEveryFaultyLineWithItsNumber) {
             EXPECT_EQ(fProject->GetErrorText(), c.errorText);
         }
     }
+}
+
+// One line between two records of the passive file, in every shape that once made a record
+// read into the next line or drop a line: the record after it must come through intact,
+// with the right line numbers after it.
+TEST_F(TReadingFixture, EveryLineIsARecordACommentABlankLineOrAMessage) {
+    struct TShapeCase {
+        const char* what;
+        std::string line; // line 2 of the passive file
+        std::string messages;
+        // The record of line 2, if it is one (an empty name: a comment or a blank line).
+        std::string name;
+        bool defined;
+        double tagValue;
+        int tagNumber;
+        std::string tagText;
+        std::string remark;
+    };
+    const std::string onlyTwo = "line number 2 : There's only two coordinates to read\n";
+    const std::string noCoordinates = "line number 2 : No coordinates to read\n";
+    const std::vector<TShapeCase> cases = {
+        {"a blank after the tag number", "S 1 2 3 $0.5 12 ", "", "S", true, 0.5, 12, "", ""},
+        {"no tag value, a blank after the tag number", "S 1 2 3 $ 9 ", "", "S", true, -1.0, 9, "",
+         ""},
+        {"a remark mark followed by blanks only", "S 1 2 3 %  ", "", "S", true, -1.0, -1, "", ""},
+        {"a tag text ending in a tab", "S 1 2 3 $1 2 pillar\t", "", "S", true, 1.0, 2, "pillar ",
+         ""},
+        {"a remark ending in a tab", "S 1 2 3 # bolt\t", "", "S", true, -1.0, -1, "", "bolt "},
+        {"a tab before the line end", "S 1 2 3\t", "", "S", true, -1.0, -1, "", ""},
+        {"a tab after the tag value", "S 1 2 3 $0.5\t", "", "S", true, 0.5, -1, "", ""},
+        {"other white space before the line end", "S 1 2 3 $0.5 12 t\v\f", "", "S", true, 0.5, 12,
+         "t ", ""},
+        {"tabs between all parts", "\tS\t1\t2\t3\t$0.5\t12\tt\t%\tr\t", "", "S", true, 0.5, 12,
+         "t ", "r "},
+        {"a coordinate of 100000 digits", "S 1 2 " + std::string(100000, '0') + "3", "", "S", true,
+         -1.0, -1, "", ""},
+        {"a comment mark followed by blanks only", " %  \t", "", "", false, 0, 0, "", ""},
+        {"blanks only", "\t \t", "", "", false, 0, 0, "", ""},
+        {"two coordinates and a tab", "S 1 2\t", onlyTwo, "S", false, -1.0, -1, "", ""},
+        {"a third coordinate glued to another number", "S 1 2 3554.7.4991",
+         "line number 2 : The <z> coordinate is not valid\n", "S", false, -1.0, -1, "", ""},
+        {"a first coordinate glued to another number", "S 3554.7.4991 2",
+         "line number 2 : The <x> coordinate is not valid\n"
+         "line number 2 : Too much information to read\n",
+         "S", false, -1.0, -1, "", ""},
+        {"a coordinate glued to the tag mark", "S 1 2 3$0.5",
+         "line number 2 : The <z> coordinate is not valid\n", "S", false, -1.0, -1, "", ""},
+        {"a mark before a remark", "!% S 1 2 3", noCoordinates, "SpPt1", false, -1.0, -1, "",
+         "S 1 2 3 "},
+        {"a doubt mark before a remark", "? # S", noCoordinates, "SpPt1", false, -1.0, -1, "",
+         "S "},
+    };
+    for (const char* lineEnd : kLineEnds) {
+        for (const TShapeCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (lineEnd[0] == '\r' ? " (CRLF)" : " (LF)"));
+            const std::string passive =
+                "N1 1 2 3\n" + c.line + "\nN2 4 5 6 $7.5 8 tag % note\nN2 9 9 9\n";
+            EXPECT_EQ(Read(kActive, passive, lineEnd), c.messages.empty() ? 0 : 1);
+            EXPECT_EQ(fProject->GetErrorText(),
+                      c.messages.empty() ? "" : "Error Reading the passive file: \n" + c.messages);
+
+            const TSpatialPointList& list = fProject->GetPassivePointFile().GetPointList();
+            EXPECT_EQ(list.Size(), c.name.empty() ? 2U : 3U);
+            const TSpatialPoint* next = list.Find("N2");
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(next->GetState(), 0);
+            EXPECT_EQ(next->GetDescription(), "");
+            EXPECT_EQ(next->GetPosition()->GetVector().GetComponent(0), 4.0);
+            EXPECT_EQ(next->GetPosition()->GetVector().GetComponent(2), 6.0);
+            EXPECT_EQ(next->GetTagValue(), 7.5);
+            EXPECT_EQ(next->GetName().GetTagNumber(), 8);
+            EXPECT_EQ(next->GetName().GetTagText(), "tag ");
+            EXPECT_EQ(next->GetRemark(), "note ");
+            // The duplicate on line 4 tells the line numbers after the shape.
+            const std::vector<TWarning>& warnings = fProject->GetWarnings().Get();
+            ASSERT_EQ(warnings.size(), 1U);
+            EXPECT_EQ(warnings[0].fCode, "duplicate");
+            EXPECT_EQ(warnings[0].fMessage,
+                      "point N2 given again on line 4 of the passive file; the first record is "
+                      "used");
+
+            if (c.name.empty()) {
+                continue;
+            }
+            const TSpatialPoint* shape = list.Find(c.name);
+            ASSERT_NE(shape, nullptr);
+            EXPECT_EQ(shape->GetPosition()->GetVector().IsDefined() != 0, c.defined);
+            if (c.defined) {
+                EXPECT_EQ(shape->GetPosition()->GetVector().GetComponent(2), 3.0);
+            }
+            EXPECT_EQ(shape->GetTagValue(), c.tagValue);
+            EXPECT_EQ(shape->GetName().GetTagNumber(), c.tagNumber);
+            EXPECT_EQ(shape->GetName().GetTagText(), c.tagText);
+            EXPECT_EQ(shape->GetRemark(), c.remark);
+        }
+    }
+}
+
+// Duplicates are warnings: the reading succeeds, every duplicate is named with its file and
+// line, and the first record stays.
+TEST_F(TReadingFixture, NamesGivenAgainKeepTheFirstRecordAndWarn) {
+    ASSERT_EQ(Read("T\n1\nP1 1 2 3\n\nP1 4 5 6\nP1 7 8 9\n", "P2 1 2 3\n% c\nP2 1 1 1\n"), 0)
+        << fProject->GetErrorText();
+    const std::vector<TWarning>& warnings = fProject->GetWarnings().Get();
+    ASSERT_EQ(warnings.size(), 3U);
+    EXPECT_EQ(warnings[0].fMessage,
+              "point P1 given again on line 5 of the active file; the first record is used");
+    EXPECT_EQ(warnings[1].fMessage,
+              "point P1 given again on line 6 of the active file; the first record is used");
+    EXPECT_EQ(warnings[2].fMessage,
+              "point P2 given again on line 3 of the passive file; the first record is used");
+    const TPointFile& active = fProject->GetActivePointFile();
+    EXPECT_EQ(active.GetPointCount(), 1);
+    EXPECT_EQ(active.GetPointList()[0].GetPosition()->GetVector().GetComponent(0), 1.0);
+}
+
+// A comma glued to the tolerance and followed by a digit reads as a decimal comma that the
+// number stopped at.
+TEST_F(TReadingFixture, WarnsOfADecimalCommaInTheTolerance) {
+    struct TCase {
+        std::string line;
+        double tolerance;
+        int scaleFixed;
+        std::string warning; // empty: none
+    };
+    const std::string comma =
+        " and the text after it fixes the scale factor; a decimal comma may be meant";
+    for (const TCase& c : {
+             TCase{"0,05", 0.0, 1,
+                   "the tolerance on line 2 of the active file is read as 0" + comma},
+             TCase{"1,5 fixed", 1.0, 1,
+                   "the tolerance on line 2 of the active file is read as 1" + comma},
+             TCase{"0.5,25", 0.5, 1,
+                   "the tolerance on line 2 of the active file is read as 0.5" + comma},
+             TCase{"0,", 0.0, 1, ""},
+             TCase{"0, 05", 0.0, 1, ""},
+             TCase{"0.05 ,5", 0.05, 1, ""},
+             TCase{"0.05", 0.05, 0, ""},
+         }) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(Read("T\n" + c.line + "\nP1 1 2 3\n", kPassive), 0) << fProject->GetErrorText();
+        EXPECT_EQ(fProject->GetTolerance(), c.tolerance);
+        EXPECT_EQ(fProject->GetScaleFixed(), c.scaleFixed);
+        const std::vector<TWarning>& warnings = fProject->GetWarnings().Get();
+        ASSERT_EQ(warnings.size(), c.warning.empty() ? 0U : 1U);
+        if (!c.warning.empty()) {
+            EXPECT_EQ(warnings[0].fCode, "decimal-comma");
+            EXPECT_EQ(warnings[0].fMessage, c.warning);
+        }
+        EXPECT_EQ(fProject->GetActivePointFile().GetPointCount(), 1);
+    }
+}
+
+// Reads a point section whose first line has any number: a file of more than 2^31 lines
+// numbers its lines on without overflow.
+class TLineNumberReader : public TInputReader {
+public:
+    using TInputReader::TInputReader;
+    using TInputReader::TLineNumber;
+
+    TLineNumber ReadPassiveSection(TPointFile& file, TLineNumber firstLine) {
+        TPointFormatter stream(1, file);
+        return ReadPointSection(stream, file, false, firstLine);
+    }
+};
+
+TEST_F(TReadingFixture, LineNumbersGoBeyondTwoToThe31) {
+    TProject project;
+    TPointFile& file = project.GetPassivePointFile();
+    file.SetFileName(fDirectory.Write("site.PAS", "P1 1 2 3\n\nP2\nP1 4 5 6\n"));
+    TLineNumberReader reader(project);
+    const TLineNumberReader::TLineNumber first = 2147483647; // 2^31 - 1
+    EXPECT_EQ(reader.ReadPassiveSection(file, first), 2147483651);
+    EXPECT_EQ(project.GetErrorText(), "line number 2147483649 : No coordinates to read\n");
+    ASSERT_EQ(project.GetWarnings().Get().size(), 1U);
+    EXPECT_EQ(project.GetWarnings().Get()[0].fMessage,
+              "point P1 given again on line 2147483650 of the passive file; the first record is "
+              "used");
 }
 
 TEST_F(TReadingFixture, ReportsFilesThatCannotBeReadOrAreNotDefined) {
@@ -128,7 +312,11 @@ TEST_F(TReadingFixture, TakesTitleToleranceAndScaleFlagFromTheHeader) {
         {"% comment\n   \n0.05\n", "No Title", 0.05, 0},
         {"Title\n0.05 fixed\n", "Title", 0.05, 1},
         {"Title\n0.05  %\n", "Title", 0.05, 1},
-        {"Title\n0.05\t\n", "Title", 0.05, 1},
+        {"Title\n0.05\t\n", "Title", 0.05, 0},
+        {"Title\n0.05 \t fixed\n", "Title", 0.05, 1},
+        // Comment lines of any length, before the title and after the tolerance.
+        {"% " + longTitle + "\n%\t" + longTitle + " 1\n\tTitle\n0.05\n% " + longTitle + " 9\n% x\n",
+         "Title", 0.05, 0},
         {"Title\n\n  1.5e-2\n", "Title", 0.015, 0},
         {longTitle + "\n0.25\n", longTitle.substr(0, 256), 0.25, 0},
     };

@@ -109,6 +109,36 @@ TEST(ExampleProjects, GiveTheExpectedResultFiles) {
     }
 }
 
+// Tabs, blanks before line ends, long comment lines and names given twice read as a surveyor
+// means them: the results stay those of the example byte for byte, and each duplicate gives
+// one warning line on standard error.
+TEST(ExampleProjects, KeepTheirResultsThroughBlanksTabsAndDuplicates) {
+    TExampleCopy copy("oloc");
+    copy.Edit("site.ACT", "% Control", "%" + std::string(300, '-') + "\n% Control");
+    copy.Edit("site.ACT", "0.025\n% frame", "0.025\t\n%" + std::string(300, '=') + "\n% frame");
+    copy.Edit("site.ACT", "$ 7 nail", "$ 7 nail \t");
+    copy.Edit("site.ACT", "$0.0 5 nail", "$0.0 5 nail\nPF101 1 2 3 % given again");
+    copy.Edit("site.PAS", "PN201      2210.6820   3737.4943  510.4392  $ 9 bolt",
+              "PN201\t2210.6820\t3737.4943\t510.4392\t$ 9 bolt\t");
+    copy.Edit("site.PAS", "PN202      2943.5696   3736.7510  508.4902  $ 9 bolt",
+              "PN202      2943.5696   3736.7510  508.4902  $ 9 ");
+    copy.Edit("site.PAS", "512.5705", "512.5705\nPN201 1 2 3");
+    const testing::TProgramRun run = testing::RunProgram(copy.Root(), "examples/oloc/project.nam");
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.out, kStart + kEnd);
+    EXPECT_EQ(run.err, "Warning : point PF101 given again on line 30 of the active file; the first "
+                       "record is used\n"
+                       "Warning : point PN201 given again on line 25 of the passive file; the "
+                       "first record is used\n");
+    for (const char* extension : {"KLV", "PUN", "COO"}) {
+        SCOPED_TRACE(extension);
+        EXPECT_EQ(
+            testing::WithoutDate(TTempDirectory::Read(copy.File(std::string("site.") + extension))),
+            testing::WithoutDate(TTempDirectory::Read(
+                ExampleFile("oloc", std::string("expected/site.") + extension))));
+    }
+}
+
 #endif
 
 // The expected listings are trusted because they agree with a closed-form least-squares

@@ -111,26 +111,35 @@ void TAPositionFilter::ReadWithForm(TAStreamFormatter& formatter, TACoordSysVect
     vector.SetDefined(0);
 
     formatter.SkipBlanks();
-    if (formatter.Peek() == '\n') {
+    if (formatter.AtLineEnd()) {
         formatter.SetMessage(kNoCoordinates);
         return;
     }
 
     TComponent components[3];
+    // A component is valid when its filter reads it and it ends at a blank or a line end:
+    // the rest of a text such as 3554.7.4991 is passed over, not read as the next component.
     auto readComponent = [&](int index) {
+        bool valid = false;
         if (form.angular[index]) {
             formatter.ReadAngle(components[index].angle);
-            return components[index].angle.IsDefined() != 0;
+            valid = components[index].angle.IsDefined() != 0;
+        } else {
+            formatter.ReadLength(components[index].length);
+            valid = components[index].length.IsDefined() != 0;
         }
-        formatter.ReadLength(components[index].length);
-        return components[index].length.IsDefined() != 0;
+        if (!TTextFileStream::IsBlank(formatter.Peek()) && !formatter.AtLineEnd()) {
+            formatter.SkipWord();
+            valid = false;
+        }
+        return valid;
     };
     // Components 1 and 2 must be followed by more text on the line.
     const char* const endMessages[2] = {kOnlyOne, kOnlyTwo};
     for (int index = 0; index < 2; ++index) {
         const bool valid = readComponent(index);
         formatter.SkipBlanks();
-        const bool lineEnd = formatter.Peek() == '\n';
+        const bool lineEnd = formatter.AtLineEnd();
         if (lineEnd || !valid) {
             if (lineEnd) {
                 formatter.SetMessage(endMessages[index]);

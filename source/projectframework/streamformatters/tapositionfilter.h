@@ -14,12 +14,15 @@ class TSpatialPosition;
 //
 // Reading (ReadVector, and ReadPosition, which then hands the vector to the position's
 // frame): the vector is bound to the filter's kind and undefined until all three components
-// are read and defined. Before each component a line end (after blanks) ends the reading
-// with "No coordinates to read", "There's only one coordinate to read" or "There's only two
-// coordinates to read"; a component that is not valid ends it with "The <x> coordinate is
-// not valid" (and so on, per component). Only the last message of a triple stays on the
-// formatter; it replaces the component filter's own message. Blanks and the line end after
-// the third component stay in the stream. Nothing throws.
+// are read and defined. Before each component a line end or the end of the file (after
+// blanks) ends the reading with "No coordinates to read", "There's only one coordinate to
+// read" or "There's only two coordinates to read"; a component that is not valid ends it
+// with "The <x> coordinate is not valid" (and so on, per component). A component is valid
+// only when it ends at a blank, a line end or the end of the file: a number glued to more
+// text (3554.7.4991) is not valid, and the rest of that text is passed over. Only the last
+// message of a triple stays on the formatter; it replaces the component filter's own
+// message. Blanks and the line end after the third component stay in the stream, and no
+// component is read past the line end. Nothing throws.
 //
 // Writing (WriteVector, and WritePosition, which first expresses the position in the
 // filter's kind through its frame): a defined vector is written as its three components

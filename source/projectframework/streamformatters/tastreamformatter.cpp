@@ -211,7 +211,7 @@ void TAStreamFormatter::ReadPosition(TSpatialPosition& position) {
 
 void TAStreamFormatter::ReadName(TSpatialPointName& name) {
     SkipBlanks();
-    if (Peek() == '\n') {
+    if (AtLineEnd()) {
         return;
     }
     std::string text;
@@ -374,8 +374,15 @@ std::string TAStreamFormatter::GetSeparator() const {
 void TAStreamFormatter::SetSeparator(const std::string& /*separator*/) {}
 
 void TAStreamFormatter::SkipWord() {
-    for (int c = Peek(); c != ' ' && c != '\n' && c != TTextFileStream::kEndOfFile; c = Peek()) {
+    for (int c = Peek();
+         !TTextFileStream::IsBlank(c) && c != '\n' && c != TTextFileStream::kEndOfFile;
+         c = Peek()) {
         Get();
+    }
+}
+
+void TAStreamFormatter::SkipLine() {
+    for (int c = Get(); c != '\n' && c != TTextFileStream::kEndOfFile; c = Get()) {
     }
 }
 

@@ -106,7 +106,8 @@ public:
     virtual void ReadPoint(TSpatialPoint& point);
     // A coordinate triple through the position filter, handed to the position's frame.
     virtual void ReadPosition(TSpatialPosition& position);
-    // Skips blanks; unless a line end follows, reads one word as the name's text.
+    // Skips blanks; unless a line end or the end of the file follows, reads one word as the
+    // name's text.
     virtual void ReadName(TSpatialPointName& name);
     virtual void ReadLength(TLength& length);
     virtual void ReadAngle(TAngle& angle);
@@ -165,15 +166,23 @@ public:
     TAStreamFormatter& WriteValue(const TScalar& value);
     TAStreamFormatter& WriteValue(const TLength& value);
 
-    // Consumes spaces (only the space character; tabs are not blanks).
-    void SkipBlanks() { fStream->SkipSpaces(); }
+    // Consumes blanks: spaces, tabs and the other white space within a line
+    // (TTextFileStream::IsBlank), never a line feed.
+    void SkipBlanks() { fStream->SkipBlanks(); }
     // The next character (0 to 255) without consuming it; a carriage return directly before
     // a line feed is not seen, the line feed is. TTextFileStream::kEndOfFile at the end.
     int Peek() { return fStream->Peek(); }
     int Get() { return fStream->Get(); }
-    // Consumes characters up to, not including, the next space or line end, or up to the end
+    // The next character is a line feed or the end of the file.
+    bool AtLineEnd() {
+        const int c = Peek();
+        return c == '\n' || c == TTextFileStream::kEndOfFile;
+    }
+    // Consumes characters up to, not including, the next blank or line end, or up to the end
     // of the file: how the filters pass over a text that is no number.
     void SkipWord();
+    // Consumes the rest of the line, however long, and its line feed.
+    void SkipLine();
     // The rest of the current line, at most 256 characters, without its line end, which is
     // consumed. After 256 characters one more character (or the line end) is consumed and
     // dropped. At the end of the file the text is "end of file".

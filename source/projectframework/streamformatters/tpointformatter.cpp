@@ -13,22 +13,16 @@ namespace kelvo {
 
 namespace {
 
-bool AtLineEndOrEnd(TAStreamFormatter& formatter) {
-    const int c = formatter.Peek();
-    return c == '\n' || c == TTextFileStream::kEndOfFile;
-}
-
-// Words up to a line end, the end of the file or the stop character, each followed by one
-// blank.
+// Words up to a line end, the end of the file or the stop character (looked for at the
+// start of a word), each followed by one blank.
 void ReadWords(TAStreamFormatter& formatter, std::string& text, int stop) {
     std::string word;
-    for (int c = formatter.Peek(); c != '\n' && c != stop && c != TTextFileStream::kEndOfFile;
-         c = formatter.Peek()) {
+    for (formatter.SkipBlanks(); !formatter.AtLineEnd() && formatter.Peek() != stop;
+         formatter.SkipBlanks()) {
         if (formatter.ReadWord(word).Failed()) {
             return;
         }
         text.append(word).append(1, ' ');
-        formatter.SkipBlanks();
     }
 }
 
@@ -45,19 +39,27 @@ TPointFormatter::~TPointFormatter() = default;
 
 void TPointFormatter::ReadPoint(TSpatialPoint& point) {
     auto position = std::make_unique<TSpatialPosition>(GetFrame());
-    SkipCommentLines();
     TSpatialPointName name;
-    ReadName(name);
-    ReadPosition(*position);
+    SkipBlanks();
+    const int first = Peek();
+    if (first == '%' || first == '#') {
+        // A remark where the record should start: neither a name nor coordinates.
+        SetMessage("No coordinates to read");
+    } else {
+        ReadName(name);
+        ReadPosition(*position);
+    }
     SkipBlanks();
 
+    // Every extraction below starts at a character that is neither a blank nor a line end,
+    // so none of them reads past the record's line.
     double tagValue = -1.0;
     int tagNumber = -1;
     std::string tagText;
     std::string remark;
     if (Peek() == '$') {
         Get();
-        if (Peek() != ' ' && !AtLineEndOrEnd(*this)) {
+        if (!TTextFileStream::IsBlank(Peek()) && !AtLineEnd()) {
             double value = 0.0;
             if (ReadDouble(value).Failed()) {
                 ClearFailure();
@@ -66,7 +68,7 @@ void TPointFormatter::ReadPoint(TSpatialPoint& point) {
             }
         }
         SkipBlanks();
-        if (!AtLineEndOrEnd(*this)) {
+        if (!AtLineEnd()) {
             int number = 0;
             if (ReadInt(number).Failed()) {
                 ClearFailure();
@@ -135,13 +137,12 @@ bool TPointFormatter::GetFlag() const {
 }
 
 void TPointFormatter::SkipCommentLines() {
-    std::string dropped;
     for (;;) {
         SkipBlanks();
         if (Peek() != '%') {
             return;
         }
-        ReadLine(dropped);
+        SkipLine();
     }
 }
 

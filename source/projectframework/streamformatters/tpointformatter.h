@@ -13,8 +13,9 @@ namespace kelvo {
 //
 // A point record is one line:
 //   name  c1 c2 c3  [$[tag value] [tag number] [tag words...]]  [% or # remark words...]
-// The coordinates are in the formatter's coordinate kind and formats. Comment lines (first
-// character after blanks "%") before a record are skipped.
+// The coordinates are in the formatter's coordinate kind and formats. Blanks (spaces, tabs
+// and the other white space within a line) separate the parts; a record is read from its
+// own line only and never past its line end.
 class TPointFormatter : public TAStreamFormatter {
 public:
     // Opens the description's file (mode 1 reading, mode 0 writing); see TAStreamFormatter.
@@ -24,21 +25,23 @@ public:
                     const TPointLayout& pointLayout, const TTableLayout& tableLayout);
     ~TPointFormatter() override;
 
-    // Reads one record into the point:
+    // Reads one record, from the read position to its line end, into the point:
     // 1. a new position in the formatter's frame, without a value;
-    // 2. comment lines are skipped, then the name, the coordinate triple (through the
-    //    position filter, which may set the message) and blanks are read;
+    // 2. after blanks, the name and the coordinate triple (through the position filter,
+    //    which may set the message), then blanks; a "%" or "#" where the record starts opens
+    //    its remark at once: no name, no coordinates and the message "No coordinates to
+    //    read";
     // 3. the tag value -1.0, tag number -1, empty tag text and empty remark are the defaults;
-    // 4. after "$": the tag value, unless a blank follows the "$"; then blanks and the tag
-    //    number (a number that cannot be read keeps its default); then the words up to the
-    //    line end or a "%", each followed by one blank, are the tag text. The tag numbers
-    //    are read from the record's own line only: a line end before one ends the tag
-    //    block;
+    // 4. after "$": the tag value, unless a blank or the line end follows the "$"; then
+    //    blanks and the tag number (a number that cannot be read keeps its default); then
+    //    the words up to the line end or a word starting with "%", each followed by one
+    //    blank, are the tag text;
     // 5. after "%" or "#": the words up to the line end, each followed by one blank, are the
     //    remark;
     // 6. the name (with tag number and text), the position, the tag value and the remark go
     //    to the point, which takes the position.
-    // The line end of the record stays in the stream.
+    // The line end of the record stays in the stream. Comment lines are not skipped here:
+    // callers that allow them skip them first (SkipCommentLines, AtEndAfterComments).
     void ReadPoint(TSpatialPoint& point) override;
     // The vector's x, the separator, its y, the separator, its z, each as a length.
     TAStreamFormatter& WriteVector(const TACoordSysVector& vector) override;
@@ -54,8 +57,8 @@ public:
     // The formatter's own flag, false at the start.
     void SetFlag(bool flag) override;
     bool GetFlag() const override;
-    // Skips lines whose first character after blanks is "%"; blanks in front of the next
-    // line are consumed as well.
+    // Skips lines whose first character after blanks is "%", whole, however long; blanks in
+    // front of the next line are consumed as well.
     void SkipCommentLines() override;
     std::string GetSeparator() const override;
     void SetSeparator(const std::string& separator) override;

@@ -19,9 +19,20 @@ namespace kelvo {
 
 namespace {
 
-// Input is read in blocks of this size; the buffer grows only for a single token longer than
-// a block, so memory stays bounded by the longest token plus one block.
+// Input is read in blocks of this size. A number is gathered in the buffer while it is
+// shorter than a block; a longer one is reduced while it is read (ReduceLongReal,
+// ReduceLongInteger), and words are copied out block by block, so the buffer never holds
+// more than two blocks, however long a line or a token is.
 constexpr std::size_t kBlockSize = 64 * 1024;
+// Significant digits a reduced real keeps: more than the 767 that can decide how a decimal
+// text rounds to a double, so the reduced text converts to the same value.
+constexpr std::size_t kKeptRealDigits = 800;
+// Significant digits a reduced integer keeps: more than any integer type holds, so a longer
+// number is still out of range.
+constexpr std::size_t kKeptIntegerDigits = 40;
+// The decimal exponent of a reduced real is kept within this bound: beyond it every double
+// has overflowed or underflowed already.
+constexpr long long kExponentBound = 100000;
 // Below this much free room the input buffer is enlarged before the next read.
 constexpr std::size_t kMinimumRead = 4096;
 constexpr std::size_t kOutputCapacity = 64 * 1024;
@@ -29,6 +40,11 @@ constexpr std::size_t kOutputCapacity = 64 * 1024;
 // White space of the "C" locale.
 inline bool IsWhite(char c) {
     return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// White space within a line: everything IsWhite but the line feed.
+inline bool IsBlankChar(int c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
 inline bool IsDigit(int c) {
@@ -360,10 +376,14 @@ int TTextFileStream::GetSlow() {
     return static_cast<unsigned char>(fBuffer[fPos++]);
 }
 
-void TTextFileStream::SkipSpaces() {
-    while (Peek() == ' ') {
+void TTextFileStream::SkipBlanks() {
+    while (IsBlankChar(Peek())) {
         ++fPos;
     }
+}
+
+bool TTextFileStream::IsBlank(int c) {
+    return IsBlankChar(c);
 }
 
 bool TTextFileStream::BeginExtraction() {
@@ -436,14 +456,19 @@ bool TTextFileStream::ReadCString(char* buffer, std::size_t size) {
     return true;
 }
 
-std::size_t TTextFileStream::ScanToken(ScanPrefixFunction scanPrefix) {
+std::size_t TTextFileStream::ScanToken(ScanPrefixFunction scanPrefix, bool& tooLong) {
     // The token may run past the buffered text: refill (keeping the part scanned) until the
-    // scanner stops inside the buffer or the file ends.
+    // scanner stops inside the buffer, the file ends or the token reaches a block.
+    tooLong = false;
     for (;;) {
         bool hitEnd = false;
         const std::size_t available = fEnd - fPos;
         const std::size_t length = scanPrefix(fBuffer.data() + fPos, available, hitEnd);
         if (!hitEnd) {
+            return length;
+        }
+        if (available >= kBlockSize) {
+            tooLong = true;
             return length;
         }
         if (Fill(available + 1) <= available) {
@@ -453,14 +478,125 @@ std::size_t TTextFileStream::ScanToken(ScanPrefixFunction scanPrefix) {
     }
 }
 
+int TTextFileStream::TakeAndPeek() {
+    ++fPos;
+    return Peek();
+}
+
+int TTextFileStream::TakeSign(std::string& reduced) {
+    reduced.clear();
+    const int c = Peek();
+    if (c != '+' && c != '-') {
+        return c;
+    }
+    if (c == '-') {
+        reduced += '-';
+    }
+    return TakeAndPeek();
+}
+
+void TTextFileStream::ReduceLongReal(std::string& reduced) {
+    int c = TakeSign(reduced);
+    // The value is digits x 10^exponent, plus something below the last kept digit when a
+    // dropped digit was not 0 (sticky).
+    std::string digits;
+    long long exponent = 0;
+    bool sticky = false;
+    bool mantissa = false;
+    bool point = false;
+    for (;; c = TakeAndPeek()) {
+        if (IsDigit(c)) {
+            mantissa = true;
+            if (digits.empty() && c == '0') {
+                exponent -= point ? 1 : 0;
+            } else if (digits.size() < kKeptRealDigits) {
+                digits += static_cast<char>(c);
+                exponent -= point ? 1 : 0;
+            } else {
+                exponent += point ? 0 : 1;
+                sticky = sticky || c != '0';
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    bool whole = mantissa;
+    if ((c == 'e' || c == 'E') && mantissa) {
+        c = TakeAndPeek();
+        const bool negative = c == '-';
+        if (c == '+' || c == '-') {
+            c = TakeAndPeek();
+        }
+        long long written = 0;
+        whole = IsDigit(c);
+        for (; IsDigit(c); c = TakeAndPeek()) {
+            written = std::min(written * 10 + (c - '0'), 10 * kExponentBound);
+        }
+        exponent += negative ? -written : written;
+    }
+    if (!whole) {
+        reduced.clear(); // converts to nothing: the number fails
+        return;
+    }
+    if (digits.empty()) {
+        reduced += '0';
+        return;
+    }
+    if (sticky) {
+        digits += '1';
+        --exponent;
+    }
+    exponent = std::clamp(exponent, -kExponentBound, kExponentBound);
+    reduced += digits;
+    reduced += 'e';
+    reduced += std::to_string(exponent);
+}
+
+void TTextFileStream::ReduceLongInteger(std::string& reduced) {
+    int c = TakeSign(reduced);
+    std::string digits;
+    bool any = false;
+    for (; IsDigit(c); c = TakeAndPeek()) {
+        any = true;
+        if ((!digits.empty() || c != '0') && digits.size() < kKeptIntegerDigits) {
+            digits += static_cast<char>(c);
+        }
+    }
+    if (!any) {
+        reduced.clear();
+        return;
+    }
+    reduced += digits.empty() ? std::string("0") : digits;
+}
+
+std::size_t TTextFileStream::TakeNumberText(bool real, std::string& reduced, const char*& text) {
+    bool tooLong = false;
+    const std::size_t length = ScanToken(real ? ScanRealPrefix : ScanIntegerPrefix, tooLong);
+    if (tooLong) {
+        if (real) {
+            ReduceLongReal(reduced);
+        } else {
+            ReduceLongInteger(reduced);
+        }
+        text = reduced.data();
+        return reduced.size();
+    }
+    text = fBuffer.data() + fPos;
+    fPos += length;
+    return length;
+}
+
 template <class TReal> bool TTextFileStream::ExtractReal(TReal& value) {
     if (!BeginExtraction()) {
         value = 0;
         return false;
     }
-    const std::size_t length = ScanToken(ScanRealPrefix);
-    const bool ok = ConvertReal(fBuffer.data() + fPos, length, value);
-    fPos += length;
+    std::string reduced;
+    const char* text = nullptr;
+    const std::size_t length = TakeNumberText(true, reduced, text);
+    const bool ok = ConvertReal(text, length, value);
     if (!ok) {
         fState |= kFailBit;
     }
@@ -480,10 +616,10 @@ template <class TSigned> bool TTextFileStream::ExtractSigned(TSigned& value) {
     if (!BeginExtraction()) {
         return false;
     }
-    const std::size_t length = ScanToken(ScanIntegerPrefix);
-    const char* first = fBuffer.data() + fPos;
+    std::string reduced;
+    const char* first = nullptr;
+    const std::size_t length = TakeNumberText(false, reduced, first);
     const char* last = first + length;
-    fPos += length;
     const bool negative = length > 0 && *first == '-';
     if (length > 0 && *first == '+') {
         ++first;
@@ -508,10 +644,10 @@ template <class TUnsigned> bool TTextFileStream::ExtractUnsigned(TUnsigned& valu
     if (!BeginExtraction()) {
         return false;
     }
-    const std::size_t length = ScanToken(ScanIntegerPrefix);
-    const char* first = fBuffer.data() + fPos;
+    std::string reduced;
+    const char* first = nullptr;
+    const std::size_t length = TakeNumberText(false, reduced, first);
     const char* last = first + length;
-    fPos += length;
     const bool negative = length > 0 && *first == '-';
     if (length > 0 && (*first == '+' || *first == '-')) {
         ++first;

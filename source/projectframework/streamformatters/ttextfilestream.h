@@ -31,6 +31,10 @@ namespace kelvo {
 //   when the first character cannot start a number. Out-of-range values fail with the
 //   largest value of the sign; too small reals are taken as read (0 or subnormal). Unsigned
 //   extractions accept a minus sign and wrap around, as the C library does.
+// - Memory: the input is held one block (64 KiB) at a time, whatever the length of a line.
+//   A number text longer than a block is reduced while it is read (its leading zeros and
+//   the digits beyond those that decide its value are not kept) and gives the value of the
+//   whole text; a word is handed out whole, since the caller keeps it.
 //
 // Writing
 // - Formatted writes use the width (for the next item only, then 0), the number of decimals
@@ -81,8 +85,14 @@ public:
         }
         return GetSlow();
     }
-    // Consumes spaces (only the space character) and stops before anything else.
-    void SkipSpaces();
+    // The bytes of input held in memory: one block, two while a token crosses blocks.
+    std::size_t GetInputBufferSize() const { return fBuffer.size(); }
+
+    // Consumes blanks and stops before anything else (a line feed included).
+    void SkipBlanks();
+    // A blank: white space within a line, that is a space, a tab, a vertical tab, a form
+    // feed or a carriage return that does not end a line (one that does is never seen).
+    static bool IsBlank(int c);
 
     // Extractions; each returns whether it succeeded (the state tells the same).
     bool ReadWord(std::string& word);
@@ -146,12 +156,28 @@ private:
     // The input sentry: fails unless the stream is good, then skips white space; false (with
     // end-of-file and failure set) when only white space is left.
     bool BeginExtraction();
-    // Longest prefix of the real or integer grammar at fPos, refilling as needed; the
-    // prefix is then contiguous at fBuffer[fPos]. Sets the end-of-file bit when the prefix
-    // reaches the end of the file.
-    // Length of the number text at the read position, as the prefix scanner delimits it.
+    // Length of the number text at the read position, as the prefix scanner delimits it,
+    // refilling as needed; the prefix is then contiguous at fBuffer[fPos]. Sets the
+    // end-of-file bit when the prefix reaches the end of the file. A prefix that reaches a
+    // block's length is not gathered: tooLong is then set and the text is not consumed.
     using ScanPrefixFunction = std::size_t (*)(const char* text, std::size_t length, bool& hitEnd);
-    std::size_t ScanToken(ScanPrefixFunction scanPrefix);
+    std::size_t ScanToken(ScanPrefixFunction scanPrefix, bool& tooLong);
+    // Consumes the number text (of a real when `real`, else of an integer) at the read
+    // position and points text at its characters: in the buffer, or, for a text too long to
+    // gather, at its reduced form in `reduced`. Returns the length. The characters stay
+    // valid until the next input operation.
+    std::size_t TakeNumberText(bool real, std::string& reduced, const char*& text);
+    // Consume a number text character by character and leave in `reduced` a short text of
+    // the same value (sign, significant digits and exponent), or nothing when the text is no
+    // whole number.
+    void ReduceLongReal(std::string& reduced);
+    void ReduceLongInteger(std::string& reduced);
+    // Consumes the character at the read position (one that Peek has just handed out) and
+    // peeks at the next.
+    int TakeAndPeek();
+    // Empties `reduced`, consumes a sign at the read position (a minus goes to `reduced`)
+    // and peeks at the next character.
+    int TakeSign(std::string& reduced);
     template <class TReal> bool ExtractReal(TReal& value);
     template <class TSigned> bool ExtractSigned(TSigned& value);
     template <class TUnsigned> bool ExtractUnsigned(TUnsigned& value);

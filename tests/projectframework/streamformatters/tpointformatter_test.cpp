@@ -139,13 +139,13 @@ TEST(PointFormatter, ReadLineInBothLineEndStyles) {
 }
 
 TEST(PointFormatter, SkipBlanksAndCommentLines) {
+    const std::string longComment = "% " + std::string(300, 'c') + " 0.05\n";
     for (LineEnd style : {LineEnd::kLf, LineEnd::kCrLf}) {
-        TTextReader reader(WithLineEnds("   \t%x\n  % one\n%two\n   P1", style));
+        TTextReader reader(WithLineEnds(" \t %x\n  % one\n" + longComment + "%two\n \t P1", style));
         reader->SkipBlanks();
-        EXPECT_EQ(reader->Peek(), '\t') << "tabs are not blanks";
-        reader->Get();
+        EXPECT_EQ(reader->Peek(), '%') << "tabs are blanks";
         EXPECT_FALSE(reader->AtEndAfterComments());
-        EXPECT_EQ(reader->Peek(), 'P');
+        EXPECT_EQ(reader->Peek(), 'P') << "a comment line is skipped whole, however long";
     }
     TTextReader comments("% only comments\n  % here");
     EXPECT_TRUE(comments->AtEndAfterComments());
@@ -175,7 +175,29 @@ const RecordCase kRecords[] = {
     // The tag numbers are taken from the record's own line only.
     {"P1 1 2 3 $\nP2 4 5 6\n", "P1", true, -1.0, -1, "", "", "", '\n'},
     {"P1 1 2 3 $0.5 \n17 4 5 6\n", "P1", true, 0.5, -1, "", "", "", '\n'},
-    {"% comment\n  %another\nP1 1 2 3\n", "P1", true, -1.0, -1, "", "", "", '\n'},
+    // A remark mark where the record starts: no name, no coordinates, and the record ends
+    // at its own line end (comment lines are the caller's to skip).
+    {"% comment\nP1 1 2 3\n", "", false, -1.0, -1, "", "comment ", "No coordinates to read", '\n'},
+    {"  # \nP1 1 2 3\n", "", false, -1.0, -1, "", "", "No coordinates to read", '\n'},
+    // Blanks (spaces, tabs, other white space of the line) before a line end never let a
+    // part of the record reach into the next line.
+    {"P1 1 2 3 $0.5 12 \n17 4 5 6\n", "P1", true, 0.5, 12, "", "", "", '\n'},
+    {"P1 1 2 3 $ 9 \nP2 4 5 6\n", "P1", true, -1.0, 9, "", "", "", '\n'},
+    {"P1 1 2 3 % \nP2 4 5 6\n", "P1", true, -1.0, -1, "", "", "", '\n'},
+    {"P1 1 2 3 $1 2 pillar\t\nP2 4 5 6\n", "P1", true, 1.0, 2, "pillar ", "", "", '\n'},
+    {"P1 1 2 3 # r\t\nP2 4 5 6\n", "P1", true, -1.0, -1, "", "r ", "", '\n'},
+    {"P1 1 2 3 $0.5\t\n17 4 5 6\n", "P1", true, 0.5, -1, "", "", "", '\n'},
+    {"P1 1 2 3 $\t\v\f\n17 4 5 6\n", "P1", true, -1.0, -1, "", "", "", '\n'},
+    {"P1\t1\t2\t3\t$0.5\t12\tt\t%\tr\t\n", "P1", true, 0.5, 12, "t ", "r ", "", '\n'},
+    {"P1 1 2\t\n3 4 5\n", "P1", false, -1.0, -1, "", "", "There's only two coordinates to read",
+     '\n'},
+    {"P1 \t\n1 2 3\n", "P1", false, -1.0, -1, "", "", "No coordinates to read", '\n'},
+    // A coordinate ends at a blank, a line end or the end of the file.
+    {"P1 3554.7.4991 2\n", "P1", false, -1.0, -1, "", "", "The <x> coordinate is not valid", '2'},
+    {"P1 1 3554.7.4991\n", "P1", false, -1.0, -1, "", "", "The <y> coordinate is not valid", '\n'},
+    {"P1 1 2 3$0.5\n", "P1", false, -1.0, -1, "", "", "The <z> coordinate is not valid", '\n'},
+    {"P1 1 2 3x # r\n", "P1", false, -1.0, -1, "", "r ", "The <z> coordinate is not valid", '\n'},
+    {"P1 1 2", "P1", false, -1.0, -1, "", "", "There's only two coordinates to read", kEnd},
     {"P\xC9 1 2 3 % r\xE9sum\xE9\n", "P\xC9", true, -1.0, -1, "", "r\xE9sum\xE9 ", "", '\n'},
     {"P1 1 2 3 extra\n", "P1", true, -1.0, -1, "", "", "", 'e'},
     {"P1 1 2 3", "P1", true, -1.0, -1, "", "", "", kEnd},

@@ -90,6 +90,66 @@ TEST(TextFileStreamInput, TokensLongerThanABlockAreReadWhole) {
     EXPECT_TRUE(stream.Eof());
 }
 
+// Numbers far longer than a block keep their whole value, checked against the C library's
+// strtod on the whole text (both round correctly, so the values are equal), while the input
+// never holds more than two blocks.
+TEST(TextFileStreamInput, LongNumbersAreReadInBoundedMemoryWithTheirWholeValue) {
+    const std::string zeros(100000, '0');
+    std::mt19937 random(2026);
+    std::string digits;
+    for (int i = 0; i < 150000; ++i) {
+        digits += static_cast<char>('0' + random() % 10);
+    }
+    // 1 + 2^-53 lies halfway between 1 and the next double: alone it rounds to even (1), any
+    // non-zero digit far behind it rounds it up.
+    const std::string half = "1.00000000000000011102230246251565404236316680908203125";
+    const std::vector<std::string> reals = {
+        "0." + zeros + "12345678901234567890123e100003",
+        "-" + zeros + digits.substr(0, 300) + "." + digits,
+        "." + digits + "e-149990",
+        half + zeros,
+        half + zeros + "1",
+        "+" + zeros + "." + zeros + "e99999999999999999999",
+        "7" + zeros + "e-100400",
+    };
+    std::string bytes;
+    for (const std::string& text : reals) {
+        bytes += text + " w\n";
+    }
+    bytes += "+" + zeros + "42 w -" + zeros + "7 w " + digits + " w 1" + zeros + "e w";
+    TTempFile file(bytes);
+    TTextFileStream stream;
+    ASSERT_TRUE(stream.OpenForReading(file.Path()));
+    std::string word;
+    for (const std::string& text : reals) {
+        SCOPED_TRACE(text.substr(0, 40) + "... (" + std::to_string(text.size()) + ")");
+        double value = 1.0;
+        EXPECT_TRUE(stream.ReadDouble(value));
+        EXPECT_EQ(value, std::strtod(text.c_str(), nullptr));
+        EXPECT_TRUE(stream.ReadWord(word));
+        EXPECT_EQ(word, "w") << "the whole number text is consumed, nothing more";
+        EXPECT_LE(stream.GetInputBufferSize(), 2U * 65536U);
+    }
+    int integer = 0;
+    EXPECT_TRUE(stream.ReadInt(integer));
+    EXPECT_EQ(integer, 42);
+    EXPECT_TRUE(stream.ReadWord(word));
+    unsigned long wrapped = 0;
+    EXPECT_TRUE(stream.ReadUnsignedLong(wrapped));
+    EXPECT_EQ(wrapped, 0UL - 7UL);
+    EXPECT_TRUE(stream.ReadWord(word));
+    long tooLarge = 0;
+    EXPECT_FALSE(stream.ReadLong(tooLarge));
+    EXPECT_EQ(tooLarge, LONG_MAX);
+    stream.Clear();
+    EXPECT_TRUE(stream.ReadWord(word));
+    EXPECT_EQ(word, "w");
+    double incomplete = 1.0;
+    EXPECT_FALSE(stream.ReadDouble(incomplete)) << "an exponent mark without digits";
+    EXPECT_EQ(incomplete, 0.0);
+    EXPECT_LE(stream.GetInputBufferSize(), 2U * 65536U);
+}
+
 TEST(TextFileStreamInput, StateFollowsTheStandardStreamRules) {
     TTempFile file("a");
     TTextFileStream stream;
@@ -113,12 +173,14 @@ TEST(TextFileStreamInput, StateFollowsTheStandardStreamRules) {
     EXPECT_EQ(unopened.Peek(), kEnd) << "a stream without a file reads the end";
 }
 
-TEST(TextFileStreamInput, SkipSpacesSkipsOnlyTheSpaceCharacter) {
-    TTempFile file("   \tx");
+TEST(TextFileStreamInput, SkipBlanksSkipsWhiteSpaceWithinTheLineOnly) {
+    TTempFile file(" \t\v\f\r x\t \r\n\tz");
     TTextFileStream stream;
     ASSERT_TRUE(stream.OpenForReading(file.Path()));
-    stream.SkipSpaces();
-    EXPECT_EQ(stream.Peek(), '\t');
+    stream.SkipBlanks();
+    EXPECT_EQ(stream.Get(), 'x');
+    stream.SkipBlanks();
+    EXPECT_EQ(stream.Peek(), '\n') << "the line feed (with its carriage return) is no blank";
 }
 
 TEST(TextFileStreamInput, WordsAreSeparatedByAnyWhiteSpace) {

@@ -1,0 +1,109 @@
+#include "fuzzentry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "../app/ttempdirectory.h"
+#include "frames/tzelmgridgeoid.h"
+#include "tapplication.h"
+
+namespace kelvo {
+
+namespace {
+
+// Thrown by the grid geoid's outside handler: the program would have ended with exit code 1.
+struct TOutsideGrid {};
+
+[[noreturn]] void Broken(const std::string& promise, const std::string& directory) {
+    std::fprintf(stderr, "fuzz entry: %s (in %s)\n", promise.c_str(), directory.c_str());
+    std::abort();
+}
+
+// Sends a standard stream to nowhere while it lives.
+class TSilenced {
+public:
+    explicit TSilenced(std::ostream& stream) : fStream(stream), fSaved(stream.rdbuf(&fSink)) {}
+    TSilenced(const TSilenced&) = delete;
+    TSilenced& operator=(const TSilenced&) = delete;
+    ~TSilenced() { fStream.rdbuf(fSaved); }
+
+private:
+    // Takes everything and keeps nothing.
+    class TSink : public std::streambuf {
+    protected:
+        int overflow(int c) override { return traits_type::not_eof(c); }
+        std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+    };
+
+    TSink fSink;
+    std::ostream& fStream;
+    std::streambuf* fSaved;
+};
+
+void ThrowOutsideGrid() {
+    throw TOutsideGrid();
+}
+
+} // namespace
+
+int RunFuzzInput(const std::uint8_t* data, std::size_t size) {
+    const char* const first = reinterpret_cast<const char*>(data);
+    const char* const last = first + size;
+    const void* nul = size > 0 ? std::memchr(first, '\0', size) : nullptr;
+    const char* const split = nul != nullptr ? static_cast<const char*>(nul) : last;
+
+    const TTempDirectory directory;
+    directory.Write("site.ACT", std::string(first, split));
+    directory.Write("site.PAS", std::string(split == last ? last : split + 1, last));
+    const std::string projectFile = directory.Write(
+        "project.nam", directory / "site" + "\nACT\n" + directory / "site" + "\nPAS\n");
+
+    int code = 0;
+    {
+        const TSilenced silentOut(std::cout);
+        const TSilenced silentErr(std::cerr);
+        const TZelmGridGeoid::TOutsideHandler previous =
+            TZelmGridGeoid::SetOutsideHandler(ThrowOutsideGrid);
+        std::ostringstream out;
+        std::ostringstream err;
+        const char* const argv[] = {"kelvo", projectFile.c_str(), nullptr};
+        try {
+            code = TApplication::Main(2, argv, out, err);
+        } catch (const TOutsideGrid&) {
+            code = 1;
+        }
+        TZelmGridGeoid::SetOutsideHandler(previous);
+    }
+
+    if (code != 0 && code != 1 && code != 3) {
+        Broken("exit code " + std::to_string(code), directory.Path());
+    }
+    std::set<std::string> names = directory.Entries();
+    const bool listing = names.erase("site.KLV") > 0;
+    const bool punch = names.erase("site.PUN") > 0;
+    const bool coordinates = names.erase("site.COO") > 0;
+    for (const char* input : {"site.ACT", "site.PAS", "project.nam"}) {
+        if (names.erase(input) == 0) {
+            Broken(std::string("the input file ") + input + " is gone", directory.Path());
+        }
+    }
+    if (!names.empty()) {
+        Broken("a file is left behind: " + *names.begin(), directory.Path());
+    }
+    if (code == 0 && (!listing || punch != coordinates)) {
+        Broken("exit code 0 without the results listing, or with only one of the punch and "
+               "coordinates files",
+               directory.Path());
+    }
+    if (code != 0 && (listing || punch || coordinates)) {
+        Broken("exit code " + std::to_string(code) + " with a result file", directory.Path());
+    }
+    return code;
+}
+
+} // namespace kelvo
