@@ -7,6 +7,7 @@
 #include "numeric/tlength.h"
 #include "points/tspatialpoint.h"
 #include "points/tspatialpointlist.h"
+#include "tclosedformsimilarity.h"
 #include "tconvergencecheck.h"
 #include "tdesignbuilder.h"
 #include "tleastsquaressolver.h"
@@ -18,6 +19,9 @@ const char* const TComputation::kNotConvergedMessage =
 const char* const TComputation::kSingularMessage =
     "Error in internal iteration: Normal equations are singular (common points coincident or "
     "on one line).";
+const char* const TComputation::kIllConditionedMessage =
+    "Error in internal iteration: Normal equations are singular (ill-conditioned, although the "
+    "common points are neither coincident nor on one line).";
 const char* const TComputation::kNoSolutionMessage =
     "Solution Not found: Not enough point pairs to compute a solution or  tolerance is too "
     "optimistic. ";
@@ -149,7 +153,59 @@ TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string
     const int u = fModel.GetParameterCount();
     const int n = fModel.GetRowCount();
     fResult = std::make_unique<TLeastSquaresResult>(u, n, n);
-    for (int i = 1; i <= kMaxIterations; ++i) {
+
+    TClosedFormSimilarity closedForm;
+    const TClosedFormSimilarity::TStatus status =
+        closedForm.Compute(fModel.GetObservations(), fModel.GetScale().IsFree(0) != 0);
+    if (status != TClosedFormSimilarity::TStatus::kSolved) {
+        // No iteration could find what the points do not determine.
+        errorText += status == TClosedFormSimilarity::TStatus::kCoincidentOrCollinear
+                         ? kSingularMessage
+                         : kIllConditionedMessage;
+        errorText += '\n';
+        return TCycleOutcome::kSolveFailed;
+    }
+
+    // The iteration from the values the previous cycle left (the approximate values in the
+    // first cycle) is kept when it converges to the closed-form solution: to within half a
+    // unit of the last decimal the listing gives R and m, 10^-6 x threshold.
+    fModel.SetOrientationIncrements(TEstimationModel::TOrientationIncrements::kAngles);
+    TCycleOutcome outcome = Iterate(threshold, kPreviousStartIterations);
+    if (outcome == TCycleOutcome::kConverged && closedForm.Agrees(fModel, kAgreement * threshold)) {
+        fCycleRecords.back().fConverged = true;
+        return outcome;
+    }
+
+    // Otherwise it stopped short (a coarse threshold), went elsewhere (a half turn, a scale far
+    // from 1), did not converge, or met phi = +-100 gon: the cycle starts again from the
+    // closed-form solution and iterates with turns about the current rotation, which have no
+    // such singularity.
+    fCycleRecords.back().fClosedFormStart = true;
+    closedForm.SetModelStart(fModel);
+    fModel.SetOrientationIncrements(
+        TEstimationModel::TOrientationIncrements::kAboutCurrentRotation);
+    outcome = Iterate(threshold, kMaxIterations - fCycleRecords.back().fIterations);
+    fModel.SetOrientationIncrements(TEstimationModel::TOrientationIncrements::kAngles);
+    switch (outcome) {
+    case TCycleOutcome::kConverged:
+        fCycleRecords.back().fConverged = true;
+        break;
+    case TCycleOutcome::kNotConverged:
+        errorText += kNotConvergedMessage;
+        errorText += '\n';
+        break;
+    case TCycleOutcome::kSolveFailed:
+        // The points were found spread in both systems: the arithmetic, not the geometry,
+        // failed.
+        errorText += kIllConditionedMessage;
+        errorText += '\n';
+        break;
+    }
+    return outcome;
+}
+
+TComputation::TCycleOutcome TComputation::Iterate(double threshold, int count) {
+    for (int i = 0; i < count; ++i) {
         ++fIterations;
         ++fCycleRecords.back().fIterations;
         TDesignBuilder builder(fModel, fSystem);
@@ -158,24 +214,17 @@ TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string
         TLeastSquaresSolver solver;
         if (!solver.SolveNormalEquations(fSystem, *fResult)) {
             // Going on with increments that were never computed would give a meaningless
-            // solution: the computation stops here.
-            errorText += kSingularMessage;
-            errorText += '\n';
+            // solution.
             return TCycleOutcome::kSolveFailed;
         }
-        if (errorText.empty()) {
-            solver.ComputeResiduals(fSystem, *fResult);
-        }
+        solver.ComputeResiduals(fSystem, *fResult);
 
         TConvergenceCheck check(fModel);
         check.SetThreshold(threshold);
         if (check.Check(*fResult)) {
-            fCycleRecords.back().fConverged = true;
             return TCycleOutcome::kConverged;
         }
     }
-    errorText += kNotConvergedMessage;
-    errorText += '\n';
     return TCycleOutcome::kNotConverged;
 }
 

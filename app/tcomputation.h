@@ -35,9 +35,18 @@ class TComputation {
 public:
     // At most this many least-squares iterations per estimation cycle.
     static constexpr int kMaxIterations = 49;
+    // Of these, at most this many from the values the previous cycle left (see RunPass).
+    static constexpr int kPreviousStartIterations = 10;
+    // The iteration from the previous values is kept when its R and m lie within this times
+    // the threshold of the closed-form solution: half a unit of the last of the p + 7
+    // decimals that the listing gives them at precision p (threshold 10^-(p + 1)).
+    static constexpr double kAgreement = 0.5e-6;
 
     static const char* const kNotConvergedMessage;
+    // The active common points coincide or lie on one line, in the old or the new system.
     static const char* const kSingularMessage;
+    // The normal equations could not be solved although the points are spread.
+    static const char* const kIllConditionedMessage;
     static const char* const kNoSolutionMessage;
 
     // One rejection of the last Compute, in the order they were made.
@@ -51,8 +60,10 @@ public:
     // One estimation cycle of the last Compute, in the order they ran.
     struct TCycleRecord {
         int fPass;           // 1 or 2 (see Compute)
-        int fIterations;     // least-squares iterations made
+        int fIterations;     // least-squares iterations made, from both starts
         bool fConverged;     // the increments fell below the threshold
+        // The cycle started again from the closed-form solution (see RunPass).
+        bool fClosedFormStart = false;
     };
 
     TComputation();
@@ -93,6 +104,21 @@ public:
     // pairs remain. A cycle that did not converge is still judged by its residuals; one whose
     // normal equations could not be solved is not. Fewer than three pairs at the start or at
     // the end append kNoSolutionMessage. The current result is released at the end.
+    //
+    // One estimation cycle, on the active observations:
+    // 1. The closed-form least-squares similarity (TClosedFormSimilarity, O(n)). When the
+    //    points coincide or lie on one line in either system, kSingularMessage (no rotation
+    //    is determined); when they do not fix the rotation otherwise, kIllConditionedMessage.
+    // 2. The iteration of omega, phi, kappa, t and m from the values the previous cycle left,
+    //    at most kPreviousStartIterations times. When it converges and agrees with the closed
+    //    form (kAgreement), the cycle ends with it.
+    // 3. Otherwise the iteration starts again from the closed-form solution, with turns about
+    //    the current rotation as orientation increments, for the rest of the kMaxIterations.
+    //    It then normally converges at its first iteration, whatever the rotation, the scale
+    //    or the precision. Non-convergence appends kNotConvergedMessage, a failed solve
+    //    kIllConditionedMessage.
+    // So the residuals judged are always those of the least-squares fit, the rotation is
+    // proper and the scale positive.
     virtual void RunPass(bool reject, double tolerance, double threshold, std::string& errorText);
 
     // The model's omega, phi, kappa and m with a zero translation, applied to the old
@@ -120,9 +146,10 @@ public:
 private:
     enum class TCycleOutcome { kConverged, kNotConverged, kSolveFailed };
 
-    // One estimation cycle on the prepared model: a fresh result, then at most kMaxIterations
-    // iterations until one converges. Appends kNotConvergedMessage or kSingularMessage.
+    // One estimation cycle on the prepared model (see RunPass), with a fresh result.
     TCycleOutcome RunCycle(double threshold, std::string& errorText);
+    // At most count iterations from the model's current values until one converges.
+    TCycleOutcome Iterate(double threshold, int count);
     // Clears the active flag of the worst observation (see RunPass): true when one was
     // rejected.
     bool RejectWorst(double tolerance);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numeric/trotationmatrix.h"
 #include "testimationmodel.h"
 #include "tleastsquaresresult.h"
 
@@ -79,6 +80,9 @@ bool TConvergenceCheck::TestOrientation(const TLeastSquaresResult& result) {
     TOrientationParameters& orientation = fModel.GetOrientation();
     TAngleTriple current = orientation.GetCurrent();
     TAngleTriple increment = orientation.GetIncrement();
+    const bool turns = fModel.GetOrientationIncrements() ==
+                       TEstimationModel::TOrientationIncrements::kAboutCurrentRotation;
+    double turn[3] = {0.0, 0.0, 0.0};
     bool passed = true;
     for (int c = 0; c < 3; ++c) {
         if (orientation.IsFree(c) == 0) {
@@ -86,13 +90,32 @@ bool TConvergenceCheck::TestOrientation(const TLeastSquaresResult& result) {
         }
         const double dx = result.GetDx().GetElement(orientation.GetIndex(c));
         passed = Passes(dx) && passed;
-        // Added in radians (TAngle's own sum goes through gon and adds a rounding step).
-        TAngle& angle = TOrientationParameters::Component(current, c);
-        angle.SetRadians(angle.GetRadians() + dx);
         TOrientationParameters::Component(increment, c).SetRadians(dx);
+        if (turns) {
+            turn[c] = dx;
+        } else {
+            // Added in radians (TAngle's own sum goes through gon and adds a rounding step).
+            TAngle& angle = TOrientationParameters::Component(current, c);
+            angle.SetRadians(angle.GetRadians() + dx);
+        }
     }
-    orientation.SetCurrent(current);
     orientation.SetIncrement(increment);
+    if (!turns) {
+        orientation.SetCurrent(current);
+        return passed;
+    }
+    // R <- R3(d3) R2(d2) R1(d1) R, both exact rotations, so that R stays orthonormal.
+    const TRotationMatrix step(0, turn[0], turn[1], turn[2]);
+    double r[3][3];
+    orientation.GetCurrentRotation(r);
+    double turned[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            turned[i][j] = step.GetElement(i, 0) * r[0][j] + step.GetElement(i, 1) * r[1][j] +
+                           step.GetElement(i, 2) * r[2][j];
+        }
+    }
+    orientation.SetCurrentRotation(turned);
     return passed;
 }
 

@@ -36,7 +36,9 @@ public:
     // centroid-reduced coordinates (the absolute one is formed from the centroids at the end).
     virtual bool TestTranslation(const TLeastSquaresResult& result);
     // Each free angle increment is tested, stored as the last increment and added (radians)
-    // to the current angle.
+    // to the current angle; with the model's orientation increments kAboutCurrentRotation
+    // the current rotation is turned by them instead and the angles taken back from it
+    // (TEstimationModel::TOrientationIncrements).
     virtual bool TestOrientation(const TLeastSquaresResult& result);
     // When the scale is free its increment is tested, stored as the last increment and added
     // to the current m. True when the scale is held.

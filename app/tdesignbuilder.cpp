@@ -21,6 +21,28 @@ TPointPairRowBuilder::TPointPairRowBuilder(const TEstimationModel& model) {
         }
     }
 
+    if (model.GetOrientationIncrements() ==
+        TEstimationModel::TOrientationIncrements::kAboutCurrentRotation) {
+        SetTurnDerivatives();
+    } else {
+        SetAngleDerivatives(omega, phi, kappa);
+    }
+
+    fScale = model.GetScale().GetCurrent().GetValue();
+    const TFreeVector& t = model.GetTranslation().GetCurrent();
+    const TObservationList& observations = model.GetObservations();
+    for (int c = 0; c < 3; ++c) {
+        fT[c] = t.GetComponent(c);
+        fOldCentroid[c] = observations.GetOldCentroid().GetComponent(c);
+        fNewCentroid[c] = observations.GetNewCentroid().GetComponent(c);
+        fAngleIndex[c] = orientation.IsFree(c) != 0 ? orientation.GetIndex(c) : -1;
+        fTranslationIndex[c] =
+            model.GetTranslation().IsFree(c) != 0 ? model.GetTranslation().GetIndex(c) : -1;
+    }
+    fScaleIndex = model.GetScale().IsFree(0) != 0 ? model.GetScale().GetIndex(0) : -1;
+}
+
+void TPointPairRowBuilder::SetAngleDerivatives(double omega, double phi, double kappa) {
     // Derivatives of R = R3(kappa) R2(phi) R1(omega) by each angle, element by element.
     const double c1 = std::cos(omega), s1 = std::sin(omega);
     const double c2 = std::cos(phi), s2 = std::sin(phi);
@@ -42,19 +64,23 @@ TPointPairRowBuilder::TPointPairRowBuilder(const TEstimationModel& model) {
             fDKappa[i][j] = dKappa[i][j];
         }
     }
+}
 
-    fScale = model.GetScale().GetCurrent().GetValue();
-    const TFreeVector& t = model.GetTranslation().GetCurrent();
-    const TObservationList& observations = model.GetObservations();
-    for (int c = 0; c < 3; ++c) {
-        fT[c] = t.GetComponent(c);
-        fOldCentroid[c] = observations.GetOldCentroid().GetComponent(c);
-        fNewCentroid[c] = observations.GetNewCentroid().GetComponent(c);
-        fAngleIndex[c] = orientation.IsFree(c) != 0 ? orientation.GetIndex(c) : -1;
-        fTranslationIndex[c] =
-            model.GetTranslation().IsFree(c) != 0 ? model.GetTranslation().GetIndex(c) : -1;
+void TPointPairRowBuilder::SetTurnDerivatives() {
+    // d/dd of R3(d3) R2(d2) R1(d1) R at d = 0: G1 R, G2 R, G3 R with
+    // G1 = [[0, 0, 0], [0, 0, 1], [0, -1, 0]], G2 = [[0, 0, -1], [0, 0, 0], [1, 0, 0]],
+    // G3 = [[0, 1, 0], [-1, 0, 0], [0, 0, 0]]: rows of R moved and negated.
+    for (int j = 0; j < 3; ++j) {
+        fDOmega[0][j] = 0.0;
+        fDOmega[1][j] = fR[2][j];
+        fDOmega[2][j] = -fR[1][j];
+        fDPhi[0][j] = -fR[2][j];
+        fDPhi[1][j] = 0.0;
+        fDPhi[2][j] = fR[0][j];
+        fDKappa[0][j] = fR[1][j];
+        fDKappa[1][j] = -fR[0][j];
+        fDKappa[2][j] = 0.0;
     }
-    fScaleIndex = model.GetScale().IsFree(0) != 0 ? model.GetScale().GetIndex(0) : -1;
 }
 
 void TPointPairRowBuilder::FillRows(const TPointPairObservation& observation,

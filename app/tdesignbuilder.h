@@ -13,7 +13,9 @@ class TPointPairObservation;
 // - misclosure w = F - (XI, ETA, ZETA) with the model value F = m R (xi, eta, zeta) + t;
 // - design entries dF/d(parameter) in the free parameters' columns: m (dR/dangle) (xi, eta,
 //   zeta) for the angles, 1 for the translation component of the same row, and
-//   R (xi, eta, zeta) for the scale when it is free;
+//   R (xi, eta, zeta) for the scale when it is free. With the model's orientation increments
+//   kAboutCurrentRotation, dR/dangle is G R instead, G the derivative of R1, R2 or R3 at 0
+//   (a small turn about the x, y or z axis applied to the current R);
 // - weight 1.0 on the diagonal of P.
 // R is the rotation matrix of the transformation (TRotationMatrix, convention 0), so the
 // model value uses the same R as the final transformation; the sines and cosines of the
@@ -30,6 +32,11 @@ public:
                           TLeastSquaresSystem& system) const;
 
 private:
+    // fDOmega, fDPhi, fDKappa as the derivatives of R by omega, phi, kappa at these angles.
+    void SetAngleDerivatives(double omega, double phi, double kappa);
+    // fDOmega, fDPhi, fDKappa as G1 R, G2 R, G3 R from fR.
+    void SetTurnDerivatives();
+
     double fR[3][3];
     double fDOmega[3][3];
     double fDPhi[3][3];

@@ -21,6 +21,7 @@ void TEstimationModel::ResetParameters() {
     fParameterCount = 0;
     fRowCount = 0;
     fValueCount = 0;
+    fOrientationIncrements = TOrientationIncrements::kAngles;
     fUnitWeightDeviation = TDouble();
 }
 

@@ -24,6 +24,16 @@ class TVReferenceFrame;
 // the previous one left.
 class TEstimationModel {
 public:
+    // How an iteration treats the orientation increments d = (d1, d2, d3), radians:
+    // - kAngles: they are increments of omega, phi, kappa; the design holds the derivatives of
+    //   R by each angle. At phi = +-100 gon omega and kappa turn about the same axis and the
+    //   normal equations are singular.
+    // - kAboutCurrentRotation: they are small turns about the x, y and z axes applied to the
+    //   current rotation, R <- R3(d3) R2(d2) R1(d1) R; the design holds G R with G the
+    //   derivative of R1, R2 or R3 at 0, and the angles are taken back from the new R
+    //   (TOrientationParameters::AnglesOfRotation). Regular for every rotation.
+    enum class TOrientationIncrements { kAngles, kAboutCurrentRotation };
+
     TEstimationModel();
     TEstimationModel(const TEstimationModel&) = delete;
     TEstimationModel& operator=(const TEstimationModel&) = delete;
@@ -93,6 +103,10 @@ public:
     // 6 per active observation, after Prepare.
     int GetValueCount() const { return fValueCount; }
 
+    // kAngles after Build.
+    TOrientationIncrements GetOrientationIncrements() const { return fOrientationIncrements; }
+    void SetOrientationIncrements(TOrientationIncrements kind) { fOrientationIncrements = kind; }
+
     // Standard deviation of unit weight of the last iteration, in metres; undefined until an
     // iteration has produced one.
     const TDouble& GetUnitWeightDeviation() const { return fUnitWeightDeviation; }
@@ -109,6 +123,7 @@ private:
     int fParameterCount = 0;
     int fRowCount = 0;
     int fValueCount = 0;
+    TOrientationIncrements fOrientationIncrements = TOrientationIncrements::kAngles;
     TDouble fUnitWeightDeviation;
 };
 

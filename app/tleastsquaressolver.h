@@ -31,9 +31,10 @@ public:
     // Unit-weight normal equations: forms N and r = (A^T P w) x (-1.0), solves N dx = r with
     // TMatrix::Solve and writes dx into the result; when N can be inverted, Q = N^-1 too.
     // True when dx was found. False when N cannot be solved (singular: the common points
-    // coincide or lie on one line; or non-finite) or the result's sizes do not match the
-    // system: the result's dx is then left as it was and GetFailureText says why. The
-    // result's flag is cleared in every case; ComputeResiduals sets it.
+    // coincide or lie on one line, or phi = +-100 gon with angle increments; or non-finite)
+    // or the result's sizes do not match the system: the result's dx is then left as it was
+    // and GetFailureText says why. The result's flag is cleared in every case;
+    // ComputeResiduals sets it.
     virtual bool SolveNormalEquations(const TLeastSquaresSystem& system,
                                       TLeastSquaresResult& result);
 

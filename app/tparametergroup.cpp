@@ -1,5 +1,9 @@
 #include "tparametergroup.h"
 
+#include <cmath>
+
+#include "numeric/trotationmatrix.h"
+
 namespace kelvo {
 
 namespace {
@@ -54,6 +58,37 @@ TAngle& TOrientationParameters::Component(TAngleTriple& triple, int component) {
 
 const TAngle& TOrientationParameters::Component(const TAngleTriple& triple, int component) {
     return component == 0 ? triple.fFirst : (component == 1 ? triple.fSecond : triple.fThird);
+}
+
+void TOrientationParameters::GetCurrentRotation(double (&r)[3][3]) const {
+    const TRotationMatrix rotation(0, fCurrent.fFirst.GetRadians(), fCurrent.fSecond.GetRadians(),
+                                   fCurrent.fThird.GetRadians());
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = rotation.GetElement(i, j);
+        }
+    }
+}
+
+void TOrientationParameters::SetCurrentRotation(const double (&r)[3][3]) {
+    fCurrent = AnglesOfRotation(r);
+}
+
+TAngleTriple TOrientationParameters::AnglesOfRotation(const double (&r)[3][3]) {
+    const double omega = r[2][1] == 0.0 && r[2][2] == 0.0 ? 0.0 : std::atan2(-r[2][1], r[2][2]);
+    const double c = std::cos(omega);
+    const double s = std::sin(omega);
+    // M = r R1(omega)^T, with R1(omega) = [[1, 0, 0], [0, c, s], [0, -s, c]]: column 0 is
+    // that of r, column 1 is c r_1 + s r_2, column 2 is -s r_1 + c r_2 (r_j: column j of r).
+    const double m01 = c * r[0][1] + s * r[0][2];
+    const double m11 = c * r[1][1] + s * r[1][2];
+    const double m20 = r[2][0];
+    const double m22 = -s * r[2][1] + c * r[2][2];
+    TAngleTriple angles;
+    angles.fFirst = TAngle(omega);
+    angles.fSecond = TAngle(std::atan2(m20, m22));
+    angles.fThird = TAngle(std::atan2(m01, m11));
+    return angles;
 }
 
 TScaleParameter::TScaleParameter()

@@ -89,6 +89,21 @@ public:
     static TAngle& Component(TAngleTriple& triple, int component);
     static const TAngle& Component(const TAngleTriple& triple, int component);
 
+    // r[row][col] = R of the current angles (TRotationMatrix, convention 0).
+    void GetCurrentRotation(double (&r)[3][3]) const;
+    // The current angles become AnglesOfRotation(r).
+    void SetCurrentRotation(const double (&r)[3][3]);
+    // Angles omega, phi, kappa (radians, defined) of a proper rotation r[row][col] such that
+    // R3(kappa) R2(phi) R1(omega) gives r back within a few units of epsilon, for every
+    // rotation: omega = atan2(-r21, r22) (0 when both are 0), then from M = r R1(omega)^T,
+    // which is R3(kappa) R2(phi), phi = atan2(m20, m22) in [-pi/2, pi/2] and
+    // kappa = atan2(m01, m11). Away from phi = +-pi/2 these are the usual angles. At
+    // phi = +-pi/2 omega and kappa turn about the same axis and only their sum or difference is
+    // fixed by r: omega then takes whatever direction rounding has left in r21 and r22 and
+    // kappa makes up the rest, so the angles are one valid decomposition of r. (Taking phi
+    // from r20 and kappa from r10, r00 as well would lose that consistency near the lock.)
+    static TAngleTriple AnglesOfRotation(const double (&r)[3][3]);
+
 private:
     TAngleTriple fAPriori;
     TAngleTriple fCurrent;

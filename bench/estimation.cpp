@@ -5,8 +5,9 @@
 // The baseline, measured in the same run, is the least work any such estimation does: one
 // pass per cycle over the points that forms the 7 x 7 normal equations of the similarity
 // from plain arrays (design rows and their products) and solves them. The ratio tells how
-// much the estimation costs beyond that floor: it runs one or more iterations per cycle,
-// judges the residuals after each, and pairs the points and builds the model once per run.
+// much the estimation costs beyond that floor: it computes the closed-form solution (one more
+// pass over the points) and runs one or more iterations per cycle, judges the residuals after
+// each, and pairs the points and builds the model once per run.
 // With 1% of errors the cycles grow with the points, so the whole run grows as points times
 // cycles; the time per point and cycle (ns) staying flat while the points grow tenfold shows
 // that no step is worse than linear within a cycle.

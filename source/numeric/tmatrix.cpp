@@ -3,6 +3,7 @@
 #include <Eigen/Core>
 #include <Eigen/Eigenvalues>
 #include <Eigen/LU>
+#include <Eigen/SVD>
 
 #include <cmath>
 #include <cstddef>
@@ -476,6 +477,30 @@ TColumnVector TMatrix::LUSolve(TColumnVector& b, int lastSwap, const std::vector
         }
     }
     return TColumnVector(b);
+}
+
+bool TMatrix::SingularValueDecomposition(TMatrix& u, TColumnVector& s, TMatrix& v) {
+    if (fRows == 0 || fCols == 0) {
+        AppendFailure("Matrix is empty; it has no singular value decomposition.");
+        return false;
+    }
+    const ConstMatrixMap a(fData.data(), fRows, fCols);
+    if (!a.allFinite()) {
+        AppendFailure("Matrix has a non-finite element; it has no singular value decomposition.");
+        return false;
+    }
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    u.Resize(fRows, fRows);
+    MatrixMap(u.GetData(), fRows, fRows) = svd.matrixU();
+    u.SetDefined(1);
+    v.Resize(fCols, fCols);
+    MatrixMap(v.GetData(), fCols, fCols) = svd.matrixV();
+    v.SetDefined(1);
+    const int count = fRows < fCols ? fRows : fCols;
+    s.Resize(count);
+    VectorMap(s.GetData(), count) = svd.singularValues();
+    s.SetDefined(1);
+    return true;
 }
 
 double* TMatrix::GetData() {

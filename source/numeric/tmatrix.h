@@ -132,6 +132,17 @@ public:
     virtual TColumnVector LUSolve(TColumnVector& b, int lastSwap, const std::vector<int>& swapRow,
                                   const std::vector<int>& pivotRow) const;
 
+    // Singular value decomposition this = U diag(s) V^T of a rows x cols matrix, by two-sided
+    // Jacobi rotations: each singular value is accurate to a few units of epsilon times the
+    // largest. u becomes rows x rows and v cols x cols, both orthogonal (their columns are the
+    // left and right singular vectors, in the order of s); s holds the min(rows, cols)
+    // singular values in falling order, all >= 0. The vectors of equal or zero singular values
+    // are any orthonormal basis of their space, and the sign of each pair of vectors is free.
+    // The defined flag is not a condition; u, v and s are defined afterwards. An empty matrix
+    // or one with a non-finite element returns false, leaves u, s and v alone and appends one
+    // line to the failure text.
+    bool SingularValueDecomposition(TMatrix& u, TColumnVector& s, TMatrix& v);
+
     // The row-major element storage (null for an empty matrix).
     virtual double* GetData();
     const double* GetData() const { return fData.data(); }

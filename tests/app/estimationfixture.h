@@ -127,21 +127,21 @@ inline TVec3 Apply(const TSimilarityParameters& h, const TVec3& p) {
     return {out[0], out[1], out[2]};
 }
 
-// count old-system points spread over a box of +-halfSize metres around centre, and their
-// images under h plus Gaussian noise of sigma metres per coordinate. Names P0, P1, ...
-inline void MakeCommonPoints(const TSimilarityParameters& h, int count, TVec3 centre,
-                             double halfSize, double sigma, unsigned seed,
-                             std::vector<TPointRecord>& oldPoints,
+// count old-system points spread uniformly over a box of +-half metres (per axis) around
+// centre, and their images under h plus Gaussian noise of sigma metres per coordinate. Names
+// P0, P1, ...
+inline void MakeCommonPoints(const TSimilarityParameters& h, int count, TVec3 centre, TVec3 half,
+                             double sigma, unsigned seed, std::vector<TPointRecord>& oldPoints,
                              std::vector<TPointRecord>& newPoints) {
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> spread(-halfSize, halfSize);
-    std::normal_distribution<double> noise(0.0, sigma);
+    std::uniform_real_distribution<double> spread(-1.0, 1.0);
+    std::normal_distribution<double> noise(0.0, sigma > 0.0 ? sigma : 1.0);
     oldPoints.clear();
     newPoints.clear();
     for (int i = 0; i < count; ++i) {
         const std::string name = "P" + std::to_string(i);
-        const TVec3 x{centre.x + spread(random), centre.y + spread(random),
-                      centre.z + 0.1 * spread(random)};
+        const TVec3 x{centre.x + half.x * spread(random), centre.y + half.y * spread(random),
+                      centre.z + half.z * spread(random)};
         TVec3 image = Apply(h, x);
         if (sigma > 0.0) {
             image.x += noise(random);
@@ -151,6 +151,15 @@ inline void MakeCommonPoints(const TSimilarityParameters& h, int count, TVec3 ce
         oldPoints.push_back({name, x, 0});
         newPoints.push_back({name, image, 0});
     }
+}
+
+// The same over +-halfSize metres in x and y and a tenth of that in z.
+inline void MakeCommonPoints(const TSimilarityParameters& h, int count, TVec3 centre,
+                             double halfSize, double sigma, unsigned seed,
+                             std::vector<TPointRecord>& oldPoints,
+                             std::vector<TPointRecord>& newPoints) {
+    MakeCommonPoints(h, count, centre, TVec3{halfSize, halfSize, 0.1 * halfSize}, sigma, seed,
+                     oldPoints, newPoints);
 }
 
 } // namespace testing

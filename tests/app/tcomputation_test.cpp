@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,25 @@ struct TRun {
     }
     double Translation(int c) const {
         return computation.GetModel().GetTranslation().GetCurrent().GetComponent(c);
+    }
+    // R of the estimated angles, from the elementary rotations.
+    void Rotation(double r[3][3]) const {
+        testing::HandRotation(Angles().fFirst.GetRadians(), Angles().fSecond.GetRadians(),
+                              Angles().fThird.GetRadians(), r);
+    }
+    // Horn's closed-form fit of the points this run accepted.
+    testing::TClosedFormSimilarity ReferenceOfAccepted(const std::vector<TPointRecord>& oldPoints,
+                                                       const std::vector<TPointRecord>& newPoints,
+                                                       bool scaleFree) const {
+        std::vector<TVec3> acceptedOld;
+        std::vector<TVec3> acceptedNew;
+        for (std::size_t i = 0; i < oldPoints.size(); ++i) {
+            if (Observations()[i].IsActive() != 0) {
+                acceptedOld.push_back(oldPoints[i].position);
+                acceptedNew.push_back(newPoints[i].position);
+            }
+        }
+        return testing::FitSimilarity(acceptedOld, acceptedNew, scaleFree);
     }
 
     testing::TStandInFrame frame{"local"};
@@ -141,8 +161,7 @@ TEST(ClosedFormAgreement, EstimatedParametersMatchHornsSolution) {
         // centroid from the origin; positions carry it over the extent of the points.
         const double threshold = TConvergenceCheck::ThresholdForPrecision(c.precision);
         double r[3][3];
-        testing::HandRotation(run.Angles().fFirst.GetRadians(), run.Angles().fSecond.GetRadians(),
-                              run.Angles().fThird.GetRadians(), r);
+        run.Rotation(r);
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 EXPECT_NEAR(r[i][j], reference.r[i][j], threshold) << c.what << " R" << i << j;
@@ -207,6 +226,211 @@ TEST(ExactCases, IdenticalCoordinatesConvergeAtOnceAndAShiftShowsOnlyInTheTransl
     }
 }
 
+// Data that the iteration of omega, phi, kappa alone does not bring to the least-squares
+// solution, or brings there only roughly: the scale far from 1, rotations at the half turn and
+// at phi = +-100 gon (where omega and kappa turn about the same axis), the coarsest precision,
+// and a gross error of kilometres. Each run is compared with Horn's closed-form solution of
+// the points the run accepted, and its rejections with the planted errors.
+TEST(ConvergenceTable, EveryRotationAndScaleGivesTheLeastSquaresSimilarity) {
+    const double pi = 3.14159265358979323846;
+    const double foot = 0.3048;
+    const TVec3 site{600000.0, 200000.0, 400.0};
+    const TVec3 wide{500.0, 500.0, 50.0};
+    const TVec3 flat{500.0, 500.0, 0.0};
+    struct TCase {
+        const char* what;
+        TSimilarityParameters truth;
+        TVec3 centre;
+        TVec3 half;
+        double sigma;
+        int blunder; // the point whose new position is 5 km off, or -1
+        double tolerance;
+        int scaleFixed;
+        int precision;
+    };
+    const TCase cases[] = {
+        {"old in feet, new in metres",
+         {1e-5, -2e-5, 0.3, foot, 300.0, -200.0, 10.0},
+         {site.x / foot, site.y / foot, site.z / foot},
+         {1600.0, 1600.0, 160.0},
+         0.002,
+         -1,
+         0.02,
+         0,
+         5},
+        {"old in metres, new in feet",
+         {1e-5, -2e-5, 0.3, 1.0 / foot, 300.0, -200.0, 10.0},
+         site,
+         wide,
+         0.002,
+         -1,
+         0.02,
+         0,
+         5},
+        {"planar, exact half turn, scale free",
+         {0.0, 0.0, pi, 1.0, 10.0, 20.0, 30.0},
+         site,
+         flat,
+         0.0,
+         -1,
+         0.02,
+         0,
+         5},
+        {"planar, exact half turn, scale held",
+         {0.0, 0.0, pi, 1.0, 10.0, 20.0, 30.0},
+         site,
+         flat,
+         0.0,
+         -1,
+         0.02,
+         1,
+         5},
+        {"phi = +100 gon, exact",
+         {0.3, pi / 2.0, -0.2, 1.00001, 5.0, 6.0, 7.0},
+         site,
+         wide,
+         0.0,
+         -1,
+         0.02,
+         0,
+         5},
+        {"phi = -100 gon, exact, scale held",
+         {-0.7, -pi / 2.0, 1.1, 1.0, 5.0, 6.0, 7.0},
+         site,
+         wide,
+         0.0,
+         -1,
+         0.02,
+         1,
+         7},
+        {"kappa = +200 gon",
+         {2e-4, -1e-4, pi, 0.99998, 5.0, 6.0, 7.0},
+         site,
+         wide,
+         0.002,
+         -1,
+         0.02,
+         0,
+         5},
+        {"kappa = -200 gon, scale held",
+         {2e-4, -1e-4, -pi, 1.0, 5.0, 6.0, 7.0},
+         site,
+         wide,
+         0.002,
+         -1,
+         0.02,
+         1,
+         5},
+        {"precision 0, kappa = 0.05 rad, scale held",
+         {0.0, 0.0, 0.05, 1.0, 5.0, 6.0, 7.0},
+         site,
+         wide,
+         0.002,
+         -1,
+         0.05,
+         1,
+         0},
+        {"a 5 km gross error",
+         {1e-5, 2e-5, 0.4, 1.00002, 100.0, 200.0, 5.0},
+         site,
+         wide,
+         0.002,
+         7,
+         0.02,
+         0,
+         5},
+        {"scale 1e-3",
+         {0.2, -0.1, 1.3, 1e-3, 5.0, 6.0, 7.0},
+         {0.0, 0.0, 0.0},
+         {5e4, 5e4, 5e3},
+         0.002,
+         -1,
+         0.02,
+         0,
+         5},
+        {"scale 1e3",
+         {0.2, -0.1, 1.3, 1e3, 5.0, 6.0, 7.0},
+         {0.0, 0.0, 0.0},
+         {50.0, 50.0, 5.0},
+         0.002,
+         -1,
+         0.02,
+         0,
+         5},
+        {"a narrow corridor: 2 km long, 2 m wide",
+         {1e-3, 2e-3, 0.5, 1.00001, 5.0, 6.0, 7.0},
+         site,
+         {1000.0, 1.0, 1.0},
+         0.001,
+         -1,
+         0.02,
+         0,
+         5},
+    };
+    for (const TCase& c : cases) {
+        std::vector<TPointRecord> oldPoints;
+        std::vector<TPointRecord> newPoints;
+        testing::MakeCommonPoints(c.truth, 16, c.centre, c.half, c.sigma, 11, oldPoints, newPoints);
+        std::vector<std::string> planted;
+        if (c.blunder >= 0) {
+            TPointRecord& point = newPoints[static_cast<std::size_t>(c.blunder)];
+            point.position.x += 4000.0;
+            point.position.y -= 3000.0;
+            planted.push_back(point.name);
+        }
+        const TRun run(oldPoints, newPoints, c.tolerance, c.scaleFixed, c.precision);
+        EXPECT_EQ(run.errorText, "") << c.what;
+        EXPECT_EQ(run.Rejected(), planted) << c.what;
+        if (!run.computation.HasSolution()) {
+            continue;
+        }
+        for (const TComputation::TCycleRecord& cycle : run.computation.GetCycleRecords()) {
+            EXPECT_TRUE(cycle.fConverged) << c.what;
+        }
+
+        const testing::TClosedFormSimilarity reference =
+            run.ReferenceOfAccepted(oldPoints, newPoints, c.scaleFixed == 0);
+        // The listing writes R and m with the decimals of 1e-6 x threshold; the program keeps
+        // an iteration only when it lies within half of that of the least-squares solution.
+        // 1e-10 more covers the rounding of both solutions on the corridor, whose normal
+        // equations have a condition of about (1000 m / 1 m)^2.
+        const double threshold = TConvergenceCheck::ThresholdForPrecision(c.precision);
+        const double tolerance = 1e-6 * threshold + 1e-10;
+        double r[3][3];
+        run.Rotation(r);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(r[i][j], reference.r[i][j], tolerance) << c.what << " R" << i << j;
+            }
+        }
+        EXPECT_NEAR(run.Scale() / reference.scale, 1.0, tolerance) << c.what;
+        // Residuals of the accepted points are those of the final fit: compared with the
+        // reference's, within the parameter tolerance carried over the extent of the points.
+        const double extent =
+            c.truth.scale * 2.0 *
+            std::sqrt(c.half.x * c.half.x + c.half.y * c.half.y + c.half.z * c.half.z);
+        for (std::size_t i = 0; i < oldPoints.size(); ++i) {
+            if (run.Observations()[i].IsActive() == 0) {
+                continue;
+            }
+            const double q[3] = {oldPoints[i].position.x, oldPoints[i].position.y,
+                                 oldPoints[i].position.z};
+            const double p[3] = {newPoints[i].position.x, newPoints[i].position.y,
+                                 newPoints[i].position.z};
+            double squares = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                const double model =
+                    reference.scale * (reference.r[k][0] * q[0] + reference.r[k][1] * q[1] +
+                                       reference.r[k][2] * q[2]) +
+                    reference.t[k];
+                squares += (model - p[k]) * (model - p[k]);
+            }
+            EXPECT_NEAR(run.ResidualLength(i), std::sqrt(squares), 4.0 * tolerance * extent + 1e-9)
+                << c.what << " " << oldPoints[i].name;
+        }
+    }
+}
+
 // Common points with 2 mm of noise and gross errors planted at the given points.
 void NoisyPointsWithErrors(int count, const std::vector<int>& planted, unsigned seed,
                            std::vector<TPointRecord>& oldPoints,
@@ -232,20 +456,11 @@ TEST(Rejection, PlantedErrorsAreRejectedAndTheSolutionFitsTheOtherPoints) {
         EXPECT_GE(run.ResidualLength(17), 0.05);
 
         // The solution is the least-squares fit of the accepted points alone.
-        std::vector<TVec3> acceptedOld;
-        std::vector<TVec3> acceptedNew;
-        for (std::size_t i = 0; i < oldPoints.size(); ++i) {
-            if (run.Observations()[i].IsActive() != 0) {
-                acceptedOld.push_back(oldPoints[i].position);
-                acceptedNew.push_back(newPoints[i].position);
-            }
-        }
         const testing::TClosedFormSimilarity reference =
-            testing::FitSimilarity(acceptedOld, acceptedNew, scaleFixed == 0);
+            run.ReferenceOfAccepted(oldPoints, newPoints, scaleFixed == 0);
         EXPECT_NEAR(run.Scale(), reference.scale, 1e-8);
         double r[3][3];
-        testing::HandRotation(run.Angles().fFirst.GetRadians(), run.Angles().fSecond.GetRadians(),
-                              run.Angles().fThird.GetRadians(), r);
+        run.Rotation(r);
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 EXPECT_NEAR(r[i][j], reference.r[i][j], 1e-8);
@@ -382,20 +597,23 @@ TEST(Failures, NonConvergenceStopsAfterFortyNineIterationsAndStillRejects) {
         const TRun run(oldPoints, newPoints, 0.0, scaleFixed, 7);
         EXPECT_EQ(run.errorText, kNotConverged) << scaleFixed;
         EXPECT_FALSE(run.computation.HasSolution());
-        // One cycle (with the scale free, pass 2 never starts) of 49 iterations, whose
-        // rejection step still ran.
+        // One cycle (with the scale free, pass 2 never starts) of 49 iterations, from the
+        // previous values and then from the closed form, whose rejection step still ran.
         EXPECT_EQ(run.computation.GetCycleCount(), 1);
         EXPECT_EQ(run.computation.GetIterationCount(), TComputation::kMaxIterations);
+        ASSERT_EQ(run.computation.GetCycleRecords().size(), 1u);
+        EXPECT_TRUE(run.computation.GetCycleRecords()[0].fClosedFormStart);
         EXPECT_EQ(TComputation::kMaxIterations, 49);
         EXPECT_EQ(run.Rejected().size(), scaleFixed == 1 ? 1u : 0u);
     }
 }
 
-TEST(Failures, SingularNormalEquationsStopTheComputationWithAMessage) {
+TEST(Failures, PointsThatDoNotDetermineTheRotationStopTheComputationWithTheirCause) {
     std::vector<TPointRecord> lineOld;
     std::vector<TPointRecord> lineNew;
     std::vector<TPointRecord> sameOld;
     std::vector<TPointRecord> sameNew;
+    std::vector<TPointRecord> spreadOld;
     for (int i = 0; i < 6; ++i) {
         const std::string name = "L" + std::to_string(i);
         const double s = 1.7 * i;
@@ -403,17 +621,42 @@ TEST(Failures, SingularNormalEquationsStopTheComputationWithAMessage) {
         lineNew.push_back({name, {103.3 + 1.1 * s, 199.9 + 2.3 * s, 5.0 + 0.7 * s}});
         sameOld.push_back({name, {123.456, 789.012, 3.3}});
         sameNew.push_back({name, {13.456, 79.012, 3.3}});
+        spreadOld.push_back({name, {100.0 + 7.0 * i, 200.0 + 3.0 * (i % 3), 10.0 + 2.0 * (i % 2)}});
     }
+    // At 600 km from the origin, points on one line are so only within the rounding of their
+    // coordinates (about 1e-10 m).
+    std::vector<TPointRecord> farLineOld = lineOld;
+    for (TPointRecord& point : farLineOld) {
+        point.position.x += 600000.0;
+    }
+    // The corners of an octahedron, and new points of which each pair of opposite corners
+    // has the same one: both sets spread, but sum X~ x~^T = 0, so no rotation fits better
+    // than another.
+    const std::vector<TPointRecord> octahedron = {{"A", {1, 0, 0}}, {"B", {-1, 0, 0}},
+                                                  {"C", {0, 1, 0}}, {"D", {0, -1, 0}},
+                                                  {"E", {0, 0, 1}}, {"F", {0, 0, -1}}};
+    const std::vector<TPointRecord> unrelated = {{"A", {1, 0, 0}},   {"B", {1, 0, 0}},
+                                                 {"C", {0, 1, 0}},   {"D", {0, 1, 0}},
+                                                 {"E", {-1, -1, 0}}, {"F", {-1, -1, 0}}};
+    const std::string illConditioned = std::string(TComputation::kIllConditionedMessage) + "\n";
     struct TCase {
         const char* what;
         const std::vector<TPointRecord>& oldPoints;
         const std::vector<TPointRecord>& newPoints;
+        std::string message;
     };
-    for (const TCase c :
-         {TCase{"on one line", lineOld, lineNew}, TCase{"coincident", sameOld, sameNew}}) {
+    const TCase cases[] = {
+        {"old points on one line", lineOld, lineNew, kSingular},
+        {"old points on one line far from the origin", farLineOld, lineNew, kSingular},
+        {"coincident", sameOld, sameNew, kSingular},
+        {"new points on one line", spreadOld, lineNew, kSingular},
+        {"new points coincident", spreadOld, sameNew, kSingular},
+        {"spread, but no rotation fits better than another", octahedron, unrelated, illConditioned},
+    };
+    for (const TCase& c : cases) {
         for (const int scaleFixed : {0, 1}) {
             const TRun run(c.oldPoints, c.newPoints, 0.0, scaleFixed, 5);
-            EXPECT_EQ(run.errorText, kSingular) << c.what;
+            EXPECT_EQ(run.errorText, c.message) << c.what;
             EXPECT_FALSE(run.computation.HasSolution()) << c.what;
             // Nothing judged on residuals that were never computed.
             EXPECT_TRUE(run.Rejected().empty()) << c.what;

@@ -106,6 +106,38 @@ TEST_F(CheckFixture, AppliesAnglesAndScaleKeepsTheTranslationAndComparesWithTheT
     }
 }
 
+// With turns as orientation increments the rotation is turned, R <- R3(d3) R2(d2) R1(d1) R,
+// rather than the angles added; the threshold applies to the turns alike. Compared with
+// the product multiplied out here within 1e-15 (a few units of epsilon per element).
+TEST_F(CheckFixture, TurnsTheCurrentRotationByTheOrientationIncrements) {
+    model().SetOrientationIncrements(
+        TEstimationModel::TOrientationIncrements::kAboutCurrentRotation);
+    const double turn[3] = {0.01, -0.02, 0.03};
+    TLeastSquaresResult result(7, 9, 9);
+    for (int k = 0; k < 3; ++k) {
+        result.Dx(k) = turn[k];
+    }
+    TConvergenceCheck check(model());
+    check.SetThreshold(0.025);
+    EXPECT_FALSE(check.Check(result)); // 0.03 > 0.025
+
+    double step[3][3];
+    double start[3][3];
+    testing::HandRotation(turn[0], turn[1], turn[2], step);
+    testing::HandRotation(0.5, -0.25, 3.0, start);
+    double now[3][3];
+    model().GetOrientation().GetCurrentRotation(now);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const double expected =
+                step[i][0] * start[0][j] + step[i][1] * start[1][j] + step[i][2] * start[2][j];
+            EXPECT_NEAR(now[i][j], expected, 1e-15) << "R" << i << j;
+        }
+    }
+    EXPECT_EQ(model().GetOrientation().GetIncrement().fThird.GetRadians(), turn[2]);
+    EXPECT_EQ(model().GetScale().GetCurrent().GetValue(), 1.0);
+}
+
 TEST_F(CheckFixture, StoresResidualsOfActiveObservationsAndDeviationsFromTheCofactors) {
     model().GetObservations()[1].SetActive(0);
     model().Prepare(); // A and C take rows 0-2 and 3-5.

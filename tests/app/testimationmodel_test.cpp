@@ -154,9 +154,27 @@ TEST_F(ModelFixture, PreparationCountsFreeParametersAndRowsOfActiveObservations)
 }
 
 // F(parameters) = m R (x - x_mean) + t for one observation, R from the elementary rotations.
-void ModelValue(const double parameters[7], const double reduced[3], double f[3]) {
+// With turns, parameters[0 ... 2] are small turns d applied to the rotation of the angles a:
+// R = R3(d3) R2(d2) R1(d1) R(a).
+void ModelValue(const double parameters[7], const double reduced[3], const double* turnedAngles,
+                double f[3]) {
     double r[3][3];
     testing::HandRotation(parameters[0], parameters[1], parameters[2], r);
+    if (turnedAngles != nullptr) {
+        double base[3][3];
+        testing::HandRotation(turnedAngles[0], turnedAngles[1], turnedAngles[2], base);
+        double turned[3][3];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                turned[i][j] = r[i][0] * base[0][j] + r[i][1] * base[1][j] + r[i][2] * base[2][j];
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                r[i][j] = turned[i][j];
+            }
+        }
+    }
     for (int i = 0; i < 3; ++i) {
         f[i] =
             parameters[6] * (r[i][0] * reduced[0] + r[i][1] * reduced[1] + r[i][2] * reduced[2]) +
@@ -165,60 +183,139 @@ void ModelValue(const double parameters[7], const double reduced[3], double f[3]
 }
 
 TEST_F(ModelFixture, RowsHoldTheMisclosuresAndTheDerivativesOfTheModelValue) {
-    Build(0);
-    TEstimationModel& model = computation.GetModel();
+    using TIncrements = TEstimationModel::TOrientationIncrements;
     // Values far from the start, so that every element of R and its derivatives matters.
-    const double parameters[7] = {0.3, -0.2, 1.1, 0.1, -0.2, 0.3, 1.01};
-    TAngleTriple angles;
-    angles.fFirst = TAngle(parameters[0]);
-    angles.fSecond = TAngle(parameters[1]);
-    angles.fThird = TAngle(parameters[2]);
-    model.GetOrientation().SetCurrent(angles);
-    model.GetTranslation().SetCurrent(TFreeVector(parameters[3], parameters[4], parameters[5], 0));
-    model.GetScale().SetCurrent(TScalar(parameters[6]));
-    model.Prepare();
+    const double angles[3] = {0.3, -0.2, 1.1};
+    const double others[4] = {0.1, -0.2, 0.3, 1.01}; // t, m
+    for (const TIncrements kind : {TIncrements::kAngles, TIncrements::kAboutCurrentRotation}) {
+        const bool turns = kind == TIncrements::kAboutCurrentRotation;
+        Build(0);
+        TEstimationModel& model = computation.GetModel();
+        TAngleTriple triple;
+        triple.fFirst = TAngle(angles[0]);
+        triple.fSecond = TAngle(angles[1]);
+        triple.fThird = TAngle(angles[2]);
+        model.GetOrientation().SetCurrent(triple);
+        model.GetTranslation().SetCurrent(TFreeVector(others[0], others[1], others[2], 0));
+        model.GetScale().SetCurrent(TScalar(others[3]));
+        model.SetOrientationIncrements(kind);
+        model.Prepare();
+        // The point of linearisation: the angles themselves, or no turn yet.
+        const double parameters[7] = {turns ? 0.0 : angles[0],
+                                      turns ? 0.0 : angles[1],
+                                      turns ? 0.0 : angles[2],
+                                      others[0],
+                                      others[1],
+                                      others[2],
+                                      others[3]};
+        const double* turnedAngles = turns ? angles : nullptr;
 
-    TLeastSquaresSystem system;
-    TDesignBuilder(model, system).SizeAndFill();
-    ASSERT_EQ(system.GetA().GetCols(), 7);
-    ASSERT_EQ(system.GetA().GetRows(), 12);
+        TLeastSquaresSystem system;
+        TDesignBuilder(model, system).SizeAndFill();
+        ASSERT_EQ(system.GetA().GetCols(), 7);
+        ASSERT_EQ(system.GetA().GetRows(), 12);
 
-    const TObservationList& observations = model.GetObservations();
-    for (std::size_t o = 0; o < observations.Size(); ++o) {
-        double reducedOld[3];
-        double reducedNew[3];
-        for (int c = 0; c < 3; ++c) {
-            reducedOld[c] = observations[o].GetOldPosition().GetComponent(c) -
-                            observations.GetOldCentroid().GetComponent(c);
-            reducedNew[c] = observations[o].GetNewPosition().GetComponent(c) -
-                            observations.GetNewCentroid().GetComponent(c);
-        }
-        double f[3];
-        ModelValue(parameters, reducedOld, f);
-        const int r = observations[o].GetRowIndex();
-        for (int row = 0; row < 3; ++row) {
-            EXPECT_NEAR(system.GetW().GetElement(r + row), f[row] - reducedNew[row], 1e-12);
-            EXPECT_EQ(system.GetP().GetElement(r + row), 1.0);
-        }
-        // Central differences with step 1e-6: truncation error about 1e-12 times the third
-        // derivative (coordinates below 10 m), rounding about 1e-16 * 10 / 1e-6 = 1e-9.
-        const double h = 1e-6;
-        for (int k = 0; k < 7; ++k) {
-            double plus[7];
-            double minus[7];
-            for (int j = 0; j < 7; ++j) {
-                plus[j] = parameters[j] + (j == k ? h : 0.0);
-                minus[j] = parameters[j] - (j == k ? h : 0.0);
+        const TObservationList& observations = model.GetObservations();
+        for (std::size_t o = 0; o < observations.Size(); ++o) {
+            double reducedOld[3];
+            double reducedNew[3];
+            for (int c = 0; c < 3; ++c) {
+                reducedOld[c] = observations[o].GetOldPosition().GetComponent(c) -
+                                observations.GetOldCentroid().GetComponent(c);
+                reducedNew[c] = observations[o].GetNewPosition().GetComponent(c) -
+                                observations.GetNewCentroid().GetComponent(c);
             }
-            double fPlus[3];
-            double fMinus[3];
-            ModelValue(plus, reducedOld, fPlus);
-            ModelValue(minus, reducedOld, fMinus);
+            double f[3];
+            ModelValue(parameters, reducedOld, turnedAngles, f);
+            const int r = observations[o].GetRowIndex();
             for (int row = 0; row < 3; ++row) {
-                EXPECT_NEAR(system.GetA().GetElement(r + row, k),
-                            (fPlus[row] - fMinus[row]) / (2.0 * h), 1e-8)
-                    << "observation " << o << " row " << row << " parameter " << k;
+                EXPECT_NEAR(system.GetW().GetElement(r + row), f[row] - reducedNew[row], 1e-12);
+                EXPECT_EQ(system.GetP().GetElement(r + row), 1.0);
             }
+            // Central differences with step 1e-6: truncation error about 1e-12 times the third
+            // derivative (coordinates below 10 m), rounding about 1e-16 * 10 / 1e-6 = 1e-9.
+            const double h = 1e-6;
+            for (int k = 0; k < 7; ++k) {
+                double plus[7];
+                double minus[7];
+                for (int j = 0; j < 7; ++j) {
+                    plus[j] = parameters[j] + (j == k ? h : 0.0);
+                    minus[j] = parameters[j] - (j == k ? h : 0.0);
+                }
+                double fPlus[3];
+                double fMinus[3];
+                ModelValue(plus, reducedOld, turnedAngles, fPlus);
+                ModelValue(minus, reducedOld, turnedAngles, fMinus);
+                for (int row = 0; row < 3; ++row) {
+                    EXPECT_NEAR(system.GetA().GetElement(r + row, k),
+                                (fPlus[row] - fMinus[row]) / (2.0 * h), 1e-8)
+                        << "turns " << turns << " observation " << o << " row " << row
+                        << " parameter " << k;
+                }
+            }
+        }
+    }
+}
+
+// The angles of a rotation rebuild it, at phi = +-100 gon too, where omega and kappa turn
+// about the same axis. Tolerance 2e-15: a few units of epsilon in each element (R and the
+// angles pass through a handful of roundings each).
+TEST(OrientationAngles, RebuildTheirRotationForEveryPhi) {
+    const double pi = 3.14159265358979323846;
+    struct TCase {
+        const char* what;
+        double omega, phi, kappa;
+        bool anglesBack; // the angles themselves are unique and come back
+    };
+    const TCase cases[] = {
+        {"general", 0.3, -0.2, 1.1, true},
+        {"identity", 0.0, 0.0, 0.0, true},
+        {"half turns about x and z", pi, 0.1, -pi, false},
+        {"phi = +100 gon", 0.3, pi / 2.0, -0.2, false},
+        {"phi = -100 gon", -1.3, -pi / 2.0, 2.9, false},
+        {"1e-9 rad from the lock", 0.7, pi / 2.0 - 1e-9, 0.4, false},
+        {"1e-4 rad from the lock", 0.7, -pi / 2.0 + 1e-4, 0.4, true},
+    };
+    // Q (Q^T R) is R with a rounding error in every element, as a rotation found by a
+    // computation (rather than built from angles) has: at the lock r21 and r22 are then
+    // rounding noise, and so is the direction they give omega.
+    double q[3][3];
+    testing::HandRotation(0.4, -1.0, 2.2, q);
+    for (const TCase& c : cases) {
+        double exact[3][3];
+        testing::HandRotation(c.omega, c.phi, c.kappa, exact);
+        double qtr[3][3];
+        double r[3][3];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                qtr[i][j] = q[0][i] * exact[0][j] + q[1][i] * exact[1][j] + q[2][i] * exact[2][j];
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                r[i][j] = q[i][0] * qtr[0][j] + q[i][1] * qtr[1][j] + q[i][2] * qtr[2][j];
+            }
+        }
+        const TAngleTriple angles = TOrientationParameters::AnglesOfRotation(r);
+        EXPECT_EQ(
+            angles.fFirst.IsDefined() + angles.fSecond.IsDefined() + angles.fThird.IsDefined(), 3)
+            << c.what;
+        double back[3][3];
+        testing::HandRotation(angles.fFirst.GetRadians(), angles.fSecond.GetRadians(),
+                              angles.fThird.GetRadians(), back);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(back[i][j], r[i][j], 2e-15) << c.what << " R" << i << j;
+            }
+        }
+        EXPECT_LE(std::fabs(angles.fSecond.GetRadians()), pi / 2.0) << c.what;
+        if (c.anglesBack) {
+            // Away from the lock an angle error e changes R by about e; near it, by
+            // e cos(phi), so the angles are only as good as 2e-15 / cos(phi).
+            const double tolerance = 2e-15 / std::cos(c.phi);
+            EXPECT_NEAR(angles.fFirst.GetRadians(), c.omega, tolerance) << c.what;
+            EXPECT_NEAR(angles.fSecond.GetRadians(), c.phi, 2e-15) << c.what;
+            EXPECT_NEAR(angles.fThird.GetRadians(), c.kappa, tolerance) << c.what;
         }
     }
 }

@@ -443,6 +443,137 @@ TEST(MatrixEigen, RefusesWhatHasNoSymmetricEigensystem) {
     }
 }
 
+// SingularValueDecomposition
+//
+// Each matrix is made here from known factors: exact Pythagorean rotations (3/5, 4/5 and
+// 5/13, 12/13) and chosen singular values, so U diag(s) V^T is the reference. A backward-stable
+// decomposition reproduces the singular values and the matrix within a few epsilon times the
+// largest singular value: 1e-14 of it is the tolerance.
+
+// The product a b of two small row-major matrices.
+std::vector<Values> Product(const std::vector<Values>& a, const std::vector<Values>& b) {
+    std::vector<Values> c(a.size(), Values(b[0].size(), 0.0));
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        for (std::size_t j = 0; j < b[0].size(); ++j) {
+            for (std::size_t k = 0; k < b.size(); ++k) {
+                c[i][j] += a[i][k] * b[k][j];
+            }
+        }
+    }
+    return c;
+}
+
+std::vector<Values> Transposed(const std::vector<Values>& a) {
+    std::vector<Values> t(a[0].size(), Values(a.size(), 0.0));
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        for (std::size_t j = 0; j < a[0].size(); ++j) {
+            t[j][i] = a[i][j];
+        }
+    }
+    return t;
+}
+
+std::vector<Values> RowsOf(const TMatrix& m) {
+    std::vector<Values> rows(static_cast<std::size_t>(m.GetRows()));
+    for (int i = 0; i < m.GetRows(); ++i) {
+        for (int j = 0; j < m.GetCols(); ++j) {
+            rows[static_cast<std::size_t>(i)].push_back(m.GetElement(i, j));
+        }
+    }
+    return rows;
+}
+
+TMatrix FromRows(const std::vector<Values>& rows) {
+    TMatrix m(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t j = 0; j < rows[0].size(); ++j) {
+            m.ElementRef(static_cast<int>(i), static_cast<int>(j)) = rows[i][j];
+        }
+    }
+    return m;
+}
+
+TEST(MatrixSvd, ReproducesMatricesMadeFromKnownFactors) {
+    const std::vector<Values> rotationZ = {{0.6, -0.8, 0.0}, {0.8, 0.6, 0.0}, {0.0, 0.0, 1.0}};
+    const std::vector<Values> rotationX = {
+        {1.0, 0.0, 0.0}, {0.0, 5.0 / 13.0, -12.0 / 13.0}, {0.0, 12.0 / 13.0, 5.0 / 13.0}};
+    const std::vector<Values> leftFactor = Product(rotationZ, rotationX);
+    const std::vector<Values> rightFactor = Product(rotationX, Transposed(rotationZ));
+    const std::vector<Values> planeRotation = {{0.6, 0.8}, {-0.8, 0.6}};
+    struct Case {
+        const char* name;
+        std::vector<Values> sigma; // rows x cols, the singular values on the diagonal
+        Values expected;
+    };
+    const Case cases[] = {
+        {"distinct", {{0.5, 0, 0}, {0, 5.0, 0}, {0, 0, 3.0}}, {5.0, 3.0, 0.5}},
+        {"rank 2: a planar cross-covariance",
+         {{4.0, 0, 0}, {0, 0.0, 0}, {0, 0, 2.0}},
+         {4.0, 2.0, 0.0}},
+        {"a double value", {{2.0, 0, 0}, {0, 7.0, 0}, {0, 0, 2.0}}, {7.0, 2.0, 2.0}},
+        {"zero", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {0.0, 0.0, 0.0}},
+        {"3 x 2", {{3.0, 0}, {0, 1.0}, {0, 0}}, {3.0, 1.0}},
+    };
+    for (const Case& c : cases) {
+        const std::size_t cols = c.sigma[0].size();
+        const std::vector<Values>& right = cols == 3 ? rightFactor : planeRotation;
+        const std::vector<Values> a = Product(Product(leftFactor, c.sigma), Transposed(right));
+        TMatrix matrix = FromRows(a);
+        TMatrix u;
+        TMatrix v;
+        TColumnVector s;
+        ASSERT_TRUE(matrix.SingularValueDecomposition(u, s, v)) << c.name;
+        EXPECT_EQ(matrix.GetFailureText(), "") << c.name;
+        EXPECT_EQ(u.IsDefined() + v.IsDefined() + s.IsDefined(), 3) << c.name;
+        ASSERT_EQ(u.GetRows(), 3) << c.name;
+        ASSERT_EQ(u.GetCols(), 3) << c.name;
+        ASSERT_EQ(v.GetRows(), static_cast<int>(cols)) << c.name;
+        ASSERT_EQ(v.GetCols(), static_cast<int>(cols)) << c.name;
+        const double tolerance = 1e-14 * (c.expected[0] > 0.0 ? c.expected[0] : 1.0);
+        ExpectNear(Elements(s), c.expected, tolerance);
+
+        // U and V orthogonal; U diag(s) V^T = A.
+        for (const TMatrix* factor : {&u, &v}) {
+            const std::vector<Values> product =
+                Product(Transposed(RowsOf(*factor)), RowsOf(*factor));
+            for (std::size_t i = 0; i < product.size(); ++i) {
+                for (std::size_t j = 0; j < product.size(); ++j) {
+                    EXPECT_NEAR(product[i][j], i == j ? 1.0 : 0.0, 1e-14) << c.name;
+                }
+            }
+        }
+        std::vector<Values> sigma(3, Values(cols, 0.0));
+        for (std::size_t k = 0; k < cols && k < 3; ++k) {
+            sigma[k][k] = s.GetElement(static_cast<int>(k));
+        }
+        ExpectNear(Elements(FromRows(Product(Product(RowsOf(u), sigma), Transposed(RowsOf(v))))),
+                   Elements(FromRows(a)), tolerance);
+    }
+}
+
+TEST(MatrixSvd, RefusesEmptyAndNonFiniteMatrices) {
+    struct Case {
+        const char* name;
+        TMatrix a;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", TMatrix(), "Matrix is empty; it has no singular value decomposition.\n"},
+        {"not finite", MakeMatrix({{1.0, kInfinity}, {0.0, 1.0}}),
+         "Matrix has a non-finite element; it has no singular value decomposition.\n"},
+    };
+    for (const Case& c : cases) {
+        TMatrix a = c.a;
+        TMatrix u(2, 2);
+        TMatrix v(2, 2);
+        TColumnVector s = MakeVector({7.0, 7.0});
+        EXPECT_FALSE(a.SingularValueDecomposition(u, s, v)) << c.name;
+        EXPECT_EQ(a.GetFailureText(), c.text) << c.name;
+        EXPECT_EQ(Elements(s), (Values{7.0, 7.0})) << c.name;
+        EXPECT_EQ(Elements(u), Values(4, 0.0)) << c.name;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // LUDecompose and LUSolve
 //
