@@ -10,6 +10,7 @@
 #include "registry/trefsystemfactory.h"
 #include "tcommandline.h"
 #include "tproject.h"
+#include "tresidualplot.h"
 
 namespace kelvo {
 
@@ -104,8 +105,14 @@ int TApplication::Run() {
     int result = RunProject(LocationOf(fProjectFileName));
     if (fProject->GetErrorText().empty() && result == 0) {
         fProject->Compute();
+        std::string failure;
         if (!fProject->WriteResults()) {
             fErr << fProject->GetOutputErrorText();
+            result = 5;
+        } else if (fOptions.fPlot &&
+                   !TResidualPlot(*fProject).WriteFile(
+                       OutputName(fProject->GetListingFile().GetFullName(), "svg"), failure)) {
+            fErr << failure;
             result = 5;
         }
     } else {

@@ -15,7 +15,10 @@ class TProject;
 // The program: one run of one project.
 //
 // Run creates the project, reads the project file (RunProject) and then either computes and
-// writes the results or prints the error text. Its result is the exit code:
+// writes the results or prints the error text. With the option --plot, once the results (or
+// the computation's error report) are written, it also writes the residual plot
+// (TResidualPlot) beside them: the listing's name with the extension "svg". Its result is the
+// exit code:
 //   0 inputs read without any message (the results, or the computation's error report, are
 //     in the results listing);
 //   1 project file missing; active or passive file missing; messages reading the passive
@@ -23,8 +26,8 @@ class TProject;
 //   2 passive file parameters not defined; the project could not be created;
 //   3 messages reading the active file;
 //   4 active file parameters not defined;
-//   5 a result file could not be created, written or renamed into place (reported on the
-//     error stream with the file's name and the reason).
+//   5 a result file (the plot included) could not be created, written or renamed into place
+//     (reported on the error stream with the file's name and the reason).
 //
 // The project file has four lines: the active file's name without extension, its
 // extension, then the same for the passive file. A line ends at a line feed (a carriage

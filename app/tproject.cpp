@@ -114,11 +114,9 @@ bool TProject::WriteResults() {
             fCarried.Compute(fTransformList.GetPointList(),
                              fComputation.GetModel().BuildTransformation(),
                              TRefSystemFactory::Instance().FrameById(0));
-            const bool written = WriteFiles({{TResultFile::kResultsListing, fListingFile},
-                                             {TResultFile::kPunchFile, fPunchFile},
-                                             {TResultFile::kCoordinatesFile, fCoordinatesFile}});
-            fCarried.Clear();
-            return written;
+            return WriteFiles({{TResultFile::kResultsListing, fListingFile},
+                               {TResultFile::kPunchFile, fPunchFile},
+                               {TResultFile::kCoordinatesFile, fCoordinatesFile}});
         } catch (const char* text) {
             fCarried.Clear();
             fErrorText += IncorrectValueMessages(text);
@@ -131,8 +129,7 @@ bool TProject::WriteFiles(const std::vector<std::pair<TResultFile, TFileLocation
     const TLocationRestorer restorer(fActivePointFile);
     std::vector<std::unique_ptr<TOutputFile>> outputs;
     const auto fail = [this](const std::string& name, const std::string& reason) {
-        fOutputErrorText +=
-            "Error : cannot write the output file \"" + name + "\": " + reason + "\n";
+        fOutputErrorText += TOutputFile::FailureText(name, reason);
         return false;
     };
 

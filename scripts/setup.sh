@@ -19,8 +19,10 @@ for arg in "$@"; do
 done
 
 # Debian packages: compiler and build tools, Eigen (linear algebra), GoogleTest,
-# GeographicLib (an independent reference used by the tests only).
-packages=(g++ make cmake libeigen3-dev libgtest-dev libgeographiclib-dev)
+# GeographicLib (an independent reference used by the tests only), and what the tests check
+# the residual plots with: xmllint with the SVG 1.1 DTD, rsvg-convert.
+packages=(g++ make cmake libeigen3-dev libgtest-dev libgeographiclib-dev
+          libxml2-utils w3c-sgml-lib librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

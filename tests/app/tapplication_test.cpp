@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/wait.h>
 
 #include "tapplication.h"
+#include "tmainrun.h"
 #include "ttempdirectory.h"
 
 namespace kelvo {
@@ -19,23 +19,8 @@ const std::string kEnd = "Kelvo Completed.....\n";
 const std::string kInvalidProject = "Invalid Project File\n";
 const std::string kInvalidInputs = "Invalid Active or Passive File specified in Project File\n";
 
-struct TRun {
-    int result;
-    std::string out;
-    std::string err;
-};
-
-TRun RunMain(const std::vector<std::string>& arguments) {
-    std::vector<const char*> argv = {"kelvo"};
-    for (const std::string& argument : arguments) {
-        argv.push_back(argument.c_str());
-    }
-    argv.push_back(nullptr);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int result = TApplication::Main(static_cast<int>(argv.size()) - 1, argv.data(), out, err);
-    return {result, out.str(), err.str()};
-}
+using testing::RunMain;
+using TRun = testing::TMainRun;
 
 // Project files and what the run makes of them. The active file has a faulty record, so a
 // run that finds both input files ends reading it (result 3).
