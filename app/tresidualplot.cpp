@@ -98,6 +98,18 @@ std::string Fixed(double value, int decimals) {
     return result;
 }
 
+// The value with at most these decimals, without trailing zeros: 0.025 for 0.0250000.
+std::string Trimmed(double value, int decimals) {
+    std::string text = Fixed(value, decimals);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    return text;
+}
+
 // A paper coordinate.
 std::string P(double value) {
     return Fixed(value, 2);
@@ -231,7 +243,7 @@ TDrawn Drawn(double dx, double dy) {
     return {dx, dy, false};
 }
 
-// Everything the plot shows, gathered from the project.
+// The writing of one plot: what it shows, gathered from the project, then the SVG text.
 class TPlotWriter {
 public:
     TPlotWriter(const TProject& project, std::ostream& out, const std::tm& date)
@@ -482,7 +494,7 @@ double TPlotWriter::WriteHeader() {
                  Fixed(fProject.GetComputation().GetModel().GetScale().GetCurrent().GetValue(),
                        fPrecision + 7) +
                  (fProject.GetScaleFixed() != 0 ? " (fix\xE9)" : "") + dot + "Tol\xE9rance = " +
-                 Fixed(fProject.GetTolerance(), 4) + " m" + dot + Count(fAcceptedCount, "point") +
+                 Trimmed(fProject.GetTolerance(), 7) + " m" + dot + Count(fAcceptedCount, "point") +
                  (fAcceptedCount > 1 ? " accept\xE9s" : " accept\xE9") + ", " +
                  Count(rejected, "rejet\xE9") + ", " + Count(carried, "transf\xE9r\xE9"));
         return y;
