@@ -11,6 +11,7 @@
 #include "tfilecheck.h"
 #include "tproject.h"
 #include "tqualityreport.h"
+#include "tresidualplot.h"
 
 namespace kelvo {
 
@@ -104,19 +105,36 @@ int TApplication::Run() {
             // The computation's messages would otherwise be lost with the error report.
             fOut << fProject->GetErrorText();
             result = 5;
-        } else if (!fProject->GetErrorText().empty()) {
-            result = 6;
-        }
-        std::string reportError;
-        if (fOptions.fJsonReport && !TQualityReport::Write(*fProject, reportError)) {
-            fErr << reportError;
-            result = 5;
+        } else {
+            if (!fProject->GetErrorText().empty()) {
+                result = 6;
+            }
+            if (!WriteOptionalOutputs()) {
+                result = 5;
+            }
         }
     } else {
         fOut << fProject->GetErrorText();
     }
     fProject->GetWarnings().Print(fErr);
     return result;
+}
+
+bool TApplication::WriteOptionalOutputs() {
+    const std::string listingName = fProject->GetListingFile().GetFullName();
+    bool written = true;
+    std::string failure;
+    if (fOptions.fJsonReport && !TQualityReport::Write(*fProject, failure)) {
+        fErr << failure;
+        written = false;
+    }
+    failure.clear();
+    if (fOptions.fPlot &&
+        !TResidualPlot(*fProject).WriteFile(OutputName(listingName, "svg"), failure)) {
+        fErr << failure;
+        written = false;
+    }
+    return written;
 }
 
 int TApplication::RunProject(const TFileLocation& projectFile) {

@@ -15,16 +15,19 @@ class TProject;
 // The program: one run of one project.
 //
 // Run creates the project, reads the project file (RunProject) and then either computes and
-// writes the results or prints the error text. Its result is the exit code:
+// writes the results or prints the error text. Once the results (or the computation's error
+// report) are written, the option --json adds the quality report (TQualityReport) and --plot
+// the residual plot (TResidualPlot) beside them: the listing's name with the extension "json"
+// or "svg". Its result is the exit code:
 //   0 the results are in the three result files;
 //   1 project file missing; active or passive file missing or not a regular file; a result
 //     file named like an input file; messages reading the passive file;
 //   2 passive file parameters not defined; the project could not be created;
 //   3 messages reading the active file;
 //   4 active file parameters not defined;
-//   5 a result file could not be created, written or renamed into place (reported on the
-//     error stream with the file's name and the reason; the computation's messages, if any,
-//     go to the message stream);
+//   5 a result file (the report and the plot included) could not be created, written or
+//     renamed into place (reported on the error stream with the file's name and the reason;
+//     the computation's messages, if any, go to the message stream);
 //   6 the computation failed (too few pairs left, no convergence, singular equations, a
 //     point that cannot be carried into the computation's frame or into the new system): the
 //     results listing holds the error report; older punch and coordinates files stay and a

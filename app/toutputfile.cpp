@@ -146,6 +146,10 @@ bool TOutputFile::Commit(std::string& reason) {
     return true;
 }
 
+std::string TOutputFile::FailureText(const std::string& finalName, const std::string& reason) {
+    return "Error : cannot write the output file \"" + finalName + "\": " + reason + "\n";
+}
+
 void TOutputFile::Discard() {
     if (!fCommitted && !fTemporaryName.empty()) {
         unlink(fTemporaryName.c_str());

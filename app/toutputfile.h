@@ -44,6 +44,10 @@ public:
     // Removes the temporary file unless it was committed. Safe to call more than once.
     void Discard();
 
+    // The program's message for a result file that could not be written: "Error : cannot
+    // write the output file \"<name>\": <reason>" and a line feed.
+    static std::string FailureText(const std::string& finalName, const std::string& reason);
+
 private:
     std::string fFinalName;
     std::string fTemporaryName;

@@ -131,13 +131,13 @@ bool TProject::WriteResults() {
             const bool written = WriteFiles({{TResultFile::kResultsListing, fListingFile},
                                              {TResultFile::kPunchFile, fPunchFile},
                                              {TResultFile::kCoordinatesFile, fCoordinatesFile}});
-            fCarried.Clear();
             if (written) {
                 for (const TWarning& warning : fResultWarnings.Get()) {
                     fWarnings.Add(warning.fCode, warning.fMessage);
                 }
             }
             if (written || fPointFailures.empty()) {
+                // The carried points stay for the residual plot.
                 return written;
             }
             // A point that could not be written ends the computation, not the writing.
@@ -192,8 +192,7 @@ bool TProject::WriteFiles(const std::vector<std::pair<TResultFile, TFileLocation
     const TLocationRestorer restorer(fActivePointFile);
     std::vector<std::unique_ptr<TOutputFile>> outputs;
     const auto fail = [this](const std::string& name, const std::string& reason) {
-        fOutputErrorText +=
-            "Error : cannot write the output file \"" + name + "\": " + reason + "\n";
+        fOutputErrorText += TOutputFile::FailureText(name, reason);
         return false;
     };
 

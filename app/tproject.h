@@ -126,6 +126,10 @@ public:
     // values wider than their fields (TCoordinatesWriter) join the warnings only when all
     // three files were written.
     bool WriteResults();
+    // The transform list carried into the new system by the last WriteResults that wrote the
+    // results (kept for the residual plot); empty before it and after an error report.
+    const TCarriedPoints& GetCarriedPoints() const { return fCarried; }
+
     // "Error : cannot write the output file \"<name>\": <reason>" and a line feed for the file
     // that failed; empty when none did.
     const std::string& GetOutputErrorText() const { return fOutputErrorText; }
@@ -183,8 +187,7 @@ private:
     TFileLocation fPunchFile;
     TFileLocation fCoordinatesFile;
     TComputation fComputation;
-    // The transform list carried into the new system once for the three result files, while
-    // they are written.
+    // The transform list carried into the new system once for the result files.
     TCarriedPoints fCarried;
 };
 

@@ -2,31 +2,48 @@
 # Installs what the build needs (when run as root) and builds Kelvo in build/.
 # Safe to run again: it installs only what is missing and rebuilds only what changed.
 #
-#   scripts/setup.sh [--werror] [--sanitize] [--build-dir DIR] [--bench] [--test-deps]
+#   scripts/setup.sh [--program-only] [--package] [--werror] [--sanitize] [--build-dir=DIR]
+#                    [--bench]
 #
-# --test-deps also installs what only the tests use: PROJ's cct (proj-bin), which applies the
-# quality report's PROJ string, and python3-jsonschema, which validates the reports.
+# --program-only builds the program kelvo alone (no test programs) and installs only what
+# that needs; --package adds what building and checking the Debian package needs
+# (scripts/package.sh). Without --program-only everything is built: the program, its manual
+# page and every test program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=build
+program_only=0
+package=0
 cmake_args=()
-test_packages=()
 for arg in "$@"; do
   case "$arg" in
+    --program-only) program_only=1 ;;
+    --package)  package=1 ;;
     --werror)   cmake_args+=(-DKELVO_WERROR=ON) ;;
     --sanitize) cmake_args+=(-DKELVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug) ;;
     --bench)    cmake_args+=(-DKELVO_BUILD_BENCH=ON) ;;
-    --test-deps) test_packages=(proj-bin python3-jsonschema) ;;
     --build-dir=*) build_dir="${arg#--build-dir=}" ;;
     *) echo "setup.sh: unknown option '$arg'" >&2; exit 64 ;;
   esac
 done
 
-# Debian packages: compiler and build tools, Eigen (linear algebra), nlohmann-json (the quality
-# report), GoogleTest, GeographicLib (an independent reference used by the tests only).
-packages=(g++ make cmake libeigen3-dev nlohmann-json3-dev libgtest-dev libgeographiclib-dev
-          "${test_packages[@]}")
+# Debian packages. The program: compiler and build tools, Eigen (linear algebra),
+# nlohmann-json (the quality report). The tests: GoogleTest, GeographicLib (an independent
+# reference for geodetic conversions), PROJ's cct (proj-bin: applies the quality report's PROJ
+# string), python3-jsonschema (validates the reports), mandoc (the manual page's lint), xmllint
+# with the SVG 1.1 DTD and rsvg-convert (the residual plots). The Debian package, which the
+# tests check too: dpkg-dev (dpkg-shlibdeps finds its Depends), file (CPack asks it which
+# files are programs), man-db (man kelvo).
+packages=(g++ make cmake libeigen3-dev nlohmann-json3-dev)
+if ((!program_only)); then
+  packages+=(libgtest-dev libgeographiclib-dev proj-bin python3-jsonschema mandoc libxml2-utils
+             w3c-sgml-lib librsvg2-bin)
+  package=1
+fi
+if ((package)); then
+  packages+=(dpkg-dev file man-db)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -44,5 +61,10 @@ if ((${#missing[@]})); then
   fi
 fi
 
-cmake -S . -B "$build_dir" "${cmake_args[@]}" >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
+if ((program_only)); then
+  cmake -S . -B "$build_dir" -DKELVO_BUILD_TESTS=OFF "${cmake_args[@]}" >/dev/null
+  cmake --build "$build_dir" --parallel "$(nproc)" --target kelvo
+else
+  cmake -S . -B "$build_dir" -DKELVO_BUILD_TESTS=ON "${cmake_args[@]}" >/dev/null
+  cmake --build "$build_dir" --parallel "$(nproc)"
+fi

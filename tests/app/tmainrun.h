@@ -10,14 +10,14 @@
 namespace kelvo {
 namespace testing {
 
-// What the program's entry gave: exit code, standard output and standard error.
+// What a run of the program's entry (TApplication::Main) in this process gave.
 struct TMainRun {
     int result;
     std::string out;
     std::string err;
 };
 
-// TApplication::Main with these arguments after the program's name.
+// Runs the program's entry with these arguments after the program's name.
 inline TMainRun RunMain(const std::vector<std::string>& arguments) {
     std::vector<const char*> argv = {"kelvo"};
     for (const std::string& argument : arguments) {
@@ -28,6 +28,16 @@ inline TMainRun RunMain(const std::vector<std::string>& arguments) {
     std::ostringstream err;
     const int result = TApplication::Main(static_cast<int>(argv.size()) - 1, argv.data(), out, err);
     return {result, out.str(), err.str()};
+}
+
+// The lines of a text, each without its line feed.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 } // namespace testing

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "tcomputation.h"
 #include "tcoordinateswriter.h"
 #include "tlistingwriter.h"
+#include "tmainrun.h"
 #include "tpointfile.h"
 #include "tproject.h"
 #include "tpunchwriter.h"
@@ -34,6 +34,7 @@ namespace kelvo {
 namespace {
 
 using testing::TPointRecord;
+using testing::Lines;
 using testing::TStandInFrame;
 
 // Mon Dec  4 11:31:05 2026, the date of every listing written here.
@@ -47,15 +48,6 @@ std::tm FixedTime() {
     time.tm_min = 31;
     time.tm_sec = 5;
     return time;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 std::string ReadData(const std::string& name) {

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 
 #include "../app/estimationfixture.h"
+#include "../app/tmainrun.h"
 #include "../app/ttempdirectory.h"
 #include "frames/tareferenceframe.h"
 #include "numeric/tpositionvector.h"
@@ -98,21 +99,19 @@ inline TInputFile ReadInputFile(const std::string& path, bool active) {
     return file;
 }
 
-// The lines of a text, each without its line feed.
-inline std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
+// Whether the line is a date line: the listings' ("  Fait: " and the time of the run) or the
+// residual plot's (a <text> element of class "date").
+inline bool IsDateLine(const std::string& line) {
+    return line.rfind("  Fait: ", 0) == 0 ||
+           (line.rfind("<text ", 0) == 0 &&
+            line.find(" class=\"date\">Fait: ") != std::string::npos);
 }
 
-// The text with its date line ("  Fait: " and the time of the run) replaced by a fixed one.
+// The text with its date lines replaced by a fixed one.
 inline std::string WithoutDate(const std::string& text) {
     std::string out;
     for (const std::string& line : Lines(text)) {
-        out += (line.rfind("  Fait: ", 0) == 0 ? "  Fait: <date>" : line) + "\n";
+        out += (IsDateLine(line) ? "  Fait: <date>" : line) + "\n";
     }
     return out;
 }

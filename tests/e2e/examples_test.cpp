@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include "../app/closedform.h"
 #include "examplefiles.h"
@@ -328,6 +332,98 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
             EXPECT_NE(TTempDirectory::Read(copy.File("site.KLV")).find(c.inListing),
                       std::string::npos);
         }
+    }
+}
+
+// Runs a shell command; its standard output and error are returned in `output`.
+int RunCommand(const std::string& command, const std::string& logFile, std::string& output) {
+    const int status = std::system((command + " >'" + logFile + "' 2>&1").c_str());
+    output = TTempDirectory::Read(logFile);
+    std::filesystem::remove(logFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The width and height of a PNG file, from its IHDR chunk; 0 x 0 when it is no PNG.
+std::pair<unsigned, unsigned> PngSize(const std::string& path) {
+    const std::string png = TTempDirectory::Read(path);
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        png.compare(12, 4, "IHDR") != 0) {
+        return {0, 0};
+    }
+    const auto word = [&png](std::size_t at) {
+        unsigned value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = (value << 8) | static_cast<unsigned char>(png[at + i]);
+        }
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
+// --plot on every example, and on one whose computation fails: the other result files stay
+// as they are without it, the plot is the committed one (the date line excepted), valid
+// against the SVG 1.1 DTD (xmllint of Debian's libxml2-utils, the DTD from w3c-sgml-lib
+// through the XML catalogue, no network), and rsvg-convert (librsvg2-bin) renders it as an
+// A4 landscape picture: 1123 pixels wide give 1123 x 210 / 297 = 794 pixels high.
+TEST(ExampleProjects, PlotTheirResidualsAsValidSvgThatRenders) {
+    struct TCase {
+        const char* example;
+        std::string from; // an edit of site.ACT (none when empty)
+        std::string to;
+    };
+    std::vector<TCase> cases;
+    for (const TExample& example : kExamples) {
+        cases.push_back({example.name, "", ""});
+    }
+    cases.push_back({"oloc", "\n0.025\n", "\n0.0001\n"}); // no solution
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + (c.from.empty() ? "" : " failing"));
+        const TExampleCopy copy(c.example);
+        if (!c.from.empty()) {
+            copy.Edit("site.ACT", c.from, c.to);
+        }
+        const testing::TProgramRun run = testing::RunProgram(
+            copy.Root(), std::string("--plot examples/") + c.example + "/project.nam");
+        EXPECT_EQ(run.out, kStart + kEnd);
+        EXPECT_EQ(run.err, "");
+        const std::string svg = copy.File("site.svg");
+        ASSERT_TRUE(std::filesystem::is_regular_file(svg));
+        if (c.from.empty()) {
+            EXPECT_EQ(run.result, 0);
+            for (const char* name : {"site.KLV", "site.PUN", "site.COO", "site.svg"}) {
+                SCOPED_TRACE(name);
+                const std::string expected =
+                    TTempDirectory::Read(ExampleFile(c.example, std::string("expected/") + name));
+                ASSERT_NE(expected, "<missing>");
+                EXPECT_EQ(testing::WithoutDate(TTempDirectory::Read(copy.File(name))),
+                          testing::WithoutDate(expected));
+            }
+        } else {
+            EXPECT_NE(TTempDirectory::Read(svg).find("class=\"error\">Solution Not found"),
+                      std::string::npos);
+        }
+        int dateLines = 0;
+        for (const std::string& line : testing::Lines(TTempDirectory::Read(svg))) {
+            dateLines += testing::IsDateLine(line) ? 1 : 0;
+        }
+        EXPECT_EQ(dateLines, 1);
+
+        std::string output;
+        EXPECT_EQ(RunCommand("xmllint --noout --valid --nonet '" + svg + "'",
+                             copy.File("xmllint.log"), output),
+                  0)
+            << output;
+        EXPECT_EQ(output, "");
+        const std::string png = copy.File("site.png");
+        EXPECT_EQ(RunCommand("rsvg-convert --format=png --width=1123 --output='" + png + "' '" +
+                                 svg + "'",
+                             copy.File("rsvg.log"), output),
+                  0)
+            << output;
+        EXPECT_EQ(output, "");
+        const auto [width, height] = PngSize(png);
+        EXPECT_EQ(width, 1123u);
+        EXPECT_NEAR(height, 794.0, 1.0);
     }
 }
 
