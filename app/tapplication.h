@@ -84,6 +84,11 @@ public:
     static std::string OutputName(const std::string& activeFullName, const std::string& extension);
 
 private:
+    // The outputs the options ask for, once the results (or the error report) are written:
+    // the quality report, then the residual plot. False, with the reason on the error stream,
+    // when one could not be written.
+    bool WriteOptionalOutputs();
+
     // For each result file of the run (with the options' files) that is the active, passive
     // or project file: "The result file \"<name>\" is the active file \"<name>\": give the
     // input file another name" and a line feed. Empty when none is.

@@ -127,7 +127,7 @@ bool TProject::WriteResults() {
         try {
             fPointFailures.clear();
             fResultWarnings.Clear();
-            TGeometryWarnings::Check(fComputation.GetModel(), fCarried, fWarnings);
+            TGeometryWarnings::Check(fComputation.GetModel(), fCarried, fResultWarnings);
             const bool written = WriteFiles({{TResultFile::kResultsListing, fListingFile},
                                              {TResultFile::kPunchFile, fPunchFile},
                                              {TResultFile::kCoordinatesFile, fCoordinatesFile}});

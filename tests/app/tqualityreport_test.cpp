@@ -38,7 +38,7 @@ TEST(QualityReport, IsWrittenWhenAskedForAfterTheInputsWereRead) {
     const std::vector<TCase> cases = {
         {"a successful run", {"--json"}, kActive, 0, "success"},
         {"the same without --json", {}, kActive, 0, nullptr},
-        {"too few points left", {"--json"}, "T\n0.05\nA\xE9 0 0 0\nB 100 0 1\n", 0, "failed"},
+        {"too few points left", {"--json"}, "T\n0.05\nA\xE9 0 0 0\nB 100 0 1\n", 6, "failed"},
         {"an active file that cannot be read", {"--json"}, "T\n0.05\nB 100 0\n", 3, nullptr},
     };
     for (const TCase& c : cases) {

@@ -325,7 +325,7 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
             EXPECT_EQ(run.out, kStart + c.out + kEnd);
             EXPECT_EQ(run.err, "");
         } else {
-            EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart) << run.err;
+            EXPECT_NE(run.err.find(c.errStart), std::string::npos) << run.err;
         }
         EXPECT_EQ(copy.Entries(), c.entries);
         if (!c.inListing.empty()) {
@@ -370,12 +370,13 @@ TEST(ExampleProjects, PlotTheirResidualsAsValidSvgThatRenders) {
         const char* example;
         std::string from; // an edit of site.ACT (none when empty)
         std::string to;
+        std::string err;  // standard error
     };
     std::vector<TCase> cases;
     for (const TExample& example : kExamples) {
-        cases.push_back({example.name, "", ""});
+        cases.push_back({example.name, "", "", example.err});
     }
-    cases.push_back({"oloc", "\n0.025\n", "\n0.0001\n"}); // no solution
+    cases.push_back({"oloc", "\n0.025\n", "\n0.0001\n", ""}); // no solution
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.example) + (c.from.empty() ? "" : " failing"));
         const TExampleCopy copy(c.example);
@@ -385,7 +386,7 @@ TEST(ExampleProjects, PlotTheirResidualsAsValidSvgThatRenders) {
         const testing::TProgramRun run = testing::RunProgram(
             copy.Root(), std::string("--plot examples/") + c.example + "/project.nam");
         EXPECT_EQ(run.out, kStart + kEnd);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
         const std::string svg = copy.File("site.svg");
         ASSERT_TRUE(std::filesystem::is_regular_file(svg));
         if (c.from.empty()) {
@@ -399,6 +400,7 @@ TEST(ExampleProjects, PlotTheirResidualsAsValidSvgThatRenders) {
                           testing::WithoutDate(expected));
             }
         } else {
+            EXPECT_EQ(run.result, 6);
             EXPECT_NE(TTempDirectory::Read(svg).find("class=\"error\">Solution Not found"),
                       std::string::npos);
         }

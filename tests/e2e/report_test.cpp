@@ -214,7 +214,7 @@ TEST(ExampleReports, ValidateAndHoldTheListingsValuesUnrounded) {
     copy.Edit("site.ACT", "\n0.025\n", "\n0.0001\n");
     const testing::TProgramRun run =
         testing::RunProgram(copy.Root(), "--json -- examples/oloc/project.nam");
-    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.result, 6);
     reportFiles.push_back(copy.File("site.json"));
     EXPECT_EQ(SchemaErrors(reportFiles), "");
     const nlohmann::json report = ReadReport(copy.File("site.json"));
