@@ -1,13 +1,14 @@
 #include "tadjustmentstatistics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "numeric/tmatrix.h"
 #include "numeric/tpositionvector.h"
 #include "numeric/trotationmatrix.h"
+#include "tclosedformsimilarity.h"
 #include "testimationmodel.h"
-#include "tsimilarityfit.h"
 
 namespace kelvo {
 
@@ -142,8 +143,7 @@ bool TAdjustmentStatistics::Compute(const TEstimationModel& model, bool scaleFre
     // Residuals, the normal matrix of the reduced form and the sums of the closed-form fit.
     const THelmertTransformation transformation = model.BuildTransformation();
     double normal[4][4] = {};
-    double cross[3][3] = {};
-    double oldSquares = 0.0;
+    TSimilaritySums sums;
     double squares = 0.0;
     fObservations.resize(observations.Size());
     for (std::size_t i = 0; i < observations.Size(); ++i) {
@@ -170,16 +170,13 @@ bool TAdjustmentStatistics::Compute(const TEstimationModel& model, bool scaleFre
         designRows(xi, rows);
         for (int c = 0; c < 3; ++c) {
             squares += figures.fResidual[c] * figures.fResidual[c];
-            oldSquares += xi[c] * xi[c];
             for (int a = 0; a < p; ++a) {
                 for (int b = 0; b < p; ++b) {
                     normal[a][b] += rows[c][a] * rows[c][b];
                 }
             }
-            for (int d = 0; d < 3; ++d) {
-                cross[c][d] += xi[c] * big[d];
-            }
         }
+        sums.Add(xi, big);
     }
     fSigma0 = std::sqrt(squares / static_cast<double>(GetRedundancy()));
 
@@ -231,10 +228,14 @@ bool TAdjustmentStatistics::Compute(const TEstimationModel& model, bool scaleFre
     }
 
     // Per accepted observation: redundancy numbers 1 - (b_c Q_block b_c^T + 1 / k), the
-    // standardized residuals, and the leave-one-out residual from the downdated sums: without
-    // point i the centroids move by -xi_i / (k - 1) and -XI_i / (k - 1), the cross sums lose
-    // k / (k - 1) xi_i XI_i^T and the old squares k / (k - 1) |xi_i|^2; then
-    // H_-i(x_i) - X_i = k / (k - 1) (m_-i R_-i xi_i - XI_i).
+    // standardized residuals, and the leave-one-out residual from the closed-form fit of the
+    // sums without the point (TSimilaritySums::Without): the centroids move by
+    // -xi_i / (k - 1) and -XI_i / (k - 1), so H_-i(x_i) - X_i = k / (k - 1) (m_-i R_-i xi_i -
+    // XI_i).
+    sums.fOldMagnitude = std::max({std::fabs(oldMean[0]), std::fabs(oldMean[1]),
+                                   std::fabs(oldMean[2])});
+    sums.fNewMagnitude = std::max({std::fabs(newMean[0]), std::fabs(newMean[1]),
+                                   std::fabs(newMean[2])});
     const double share = static_cast<double>(k) / static_cast<double>(k - 1);
     for (std::size_t i = 0; i < observations.Size(); ++i) {
         TObservationFigures& figures = fObservations[i];
@@ -262,23 +263,17 @@ bool TAdjustmentStatistics::Compute(const TEstimationModel& model, bool scaleFre
         if (k < 4) {
             continue;
         }
-        double downCross[3][3];
-        double downSquares = oldSquares;
-        for (int c = 0; c < 3; ++c) {
-            downSquares -= share * xi[c] * xi[c];
-            for (int d = 0; d < 3; ++d) {
-                downCross[c][d] = cross[c][d] - share * xi[c] * big[d];
-            }
-        }
-        double looRotation[3][3];
-        double looScale = 1.0;
-        if (!TSimilarityFit::Fit(downCross, downSquares, scaleFree, looRotation, looScale)) {
+        TClosedFormSimilarity leaveOneOut;
+        if (leaveOneOut.Compute(sums.Without(xi, big), scaleFree) !=
+            TClosedFormSimilarity::TStatus::kSolved) {
             continue;
         }
         for (int c = 0; c < 3; ++c) {
-            const double rotated =
-                looRotation[c][0] * xi[0] + looRotation[c][1] * xi[1] + looRotation[c][2] * xi[2];
-            figures.fLeaveOneOut[c] = share * (looScale * rotated - big[c]);
+            double rotated = 0.0;
+            for (int d = 0; d < 3; ++d) {
+                rotated += leaveOneOut.GetRotation(c, d) * xi[d];
+            }
+            figures.fLeaveOneOut[c] = share * (leaveOneOut.GetScale() * rotated - big[c]);
         }
     }
     return true;

@@ -31,7 +31,7 @@ class TEstimationModel;
 // - standardized residuals of an accepted observation: e_c / (sigma0 sqrt(r_c)), c = x, y, z;
 // - leave-one-out residual of an accepted observation: H_-i(x) - X, H_-i the least-squares
 //   similarity of the other accepted observations. Exact, not the linearised identity: the
-//   closed-form solution (TSimilarityFit) of the sums over the accepted observations less
+//   closed-form solution (TClosedFormSimilarity) of the sums over the accepted observations less
 //   this observation's share, O(1) per observation. It needs three other observations that do
 //   not lie on one line.
 // Figures that cannot be had are NaN: every Q-based figure when the normal matrix cannot be

@@ -73,58 +73,76 @@ TClosedFormSimilarity::TClosedFormSimilarity()
     : fStatus(TStatus::kUndetermined), fR{{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}},
       fScale(1.0) {}
 
+void TSimilaritySums::Add(const double oldReduced[3], const double newReduced[3]) {
+    ++fCount;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            fCross[i][j] += newReduced[i] * oldReduced[j];
+            fOldScatter[i][j] += oldReduced[i] * oldReduced[j];
+            fNewScatter[i][j] += newReduced[i] * newReduced[j];
+        }
+    }
+}
+
+TSimilaritySums TSimilaritySums::Without(const double oldReduced[3],
+                                         const double newReduced[3]) const {
+    TSimilaritySums less = *this;
+    less.fCount = fCount - 1;
+    const double share = static_cast<double>(fCount) / static_cast<double>(fCount - 1);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            less.fCross[i][j] -= share * newReduced[i] * oldReduced[j];
+            less.fOldScatter[i][j] -= share * oldReduced[i] * oldReduced[j];
+            less.fNewScatter[i][j] -= share * newReduced[i] * newReduced[j];
+        }
+    }
+    return less;
+}
+
 TClosedFormSimilarity::TStatus TClosedFormSimilarity::Compute(const TObservationList& observations,
                                                               bool scaleFree) {
     // Cross-covariance H = sum X~ x~^T (Umeyama's Sigma_xy of eq. 38, times n, with his y the
     // new and his x the old positions) and the scatter of each set.
-    double h[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
-    double oldScatter[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
-    double newScatter[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
-    double oldSquares = 0.0;
+    TSimilaritySums sums;
     const TPositionVector& oldCentroid = observations.GetOldCentroid();
     const TPositionVector& newCentroid = observations.GetNewCentroid();
-    double oldMean[3];
-    double newMean[3];
-    for (int c = 0; c < 3; ++c) {
-        oldMean[c] = oldCentroid.GetComponent(c);
-        newMean[c] = newCentroid.GetComponent(c);
-    }
-    fCount = 0;
+    sums.fOldMagnitude = LargestComponent(oldCentroid);
+    sums.fNewMagnitude = LargestComponent(newCentroid);
     for (const TPointPairObservation& observation : observations) {
         if (observation.IsActive() == 0) {
             continue;
         }
-        ++fCount;
         double a[3];
         double b[3];
         for (int c = 0; c < 3; ++c) {
-            a[c] = observation.GetOldPosition().GetComponent(c) - oldMean[c];
-            b[c] = observation.GetNewPosition().GetComponent(c) - newMean[c];
+            a[c] = observation.GetOldPosition().GetComponent(c) - oldCentroid.GetComponent(c);
+            b[c] = observation.GetNewPosition().GetComponent(c) - newCentroid.GetComponent(c);
         }
-        for (int i = 0; i < 3; ++i) {
-            oldSquares += a[i] * a[i];
-            for (int j = 0; j < 3; ++j) {
-                h[i][j] += b[i] * a[j];
-                oldScatter[i][j] += a[i] * a[j];
-                newScatter[i][j] += b[i] * b[j];
-            }
-        }
+        sums.Add(a, b);
     }
+    return Compute(sums, scaleFree);
+}
+
+TClosedFormSimilarity::TStatus TClosedFormSimilarity::Compute(const TSimilaritySums& sums,
+                                                              bool scaleFree) {
+    fCount = sums.fCount;
     if (fCount == 0) {
         fStatus = TStatus::kUndetermined;
         return fStatus;
     }
-    if (CoincidentOrCollinear(oldScatter, fCount, LargestComponent(oldCentroid)) ||
-        CoincidentOrCollinear(newScatter, fCount, LargestComponent(newCentroid))) {
+    if (CoincidentOrCollinear(sums.fOldScatter, fCount, sums.fOldMagnitude) ||
+        CoincidentOrCollinear(sums.fNewScatter, fCount, sums.fNewMagnitude)) {
         fStatus = TStatus::kCoincidentOrCollinear;
         return fStatus;
     }
+    const double oldSquares =
+        sums.fOldScatter[0][0] + sums.fOldScatter[1][1] + sums.fOldScatter[2][2];
 
     // H = U D V^T (eq. 38); R = U S V^T (eq. 40) with S = diag(1, 1, -1) when
     // det(U) det(V) < 0, otherwise the identity (eq. 39, and eq. 43 for the planar case of
     // rank 2, where det H = 0): the reflection that fits best is turned into the proper
     // rotation that fits best. m = tr(D S) / sum |x~|^2 (eq. 42).
-    TMatrix hMatrix = ToMatrix(h);
+    TMatrix hMatrix = ToMatrix(sums.fCross);
     TMatrix u;
     TMatrix v;
     TColumnVector d;

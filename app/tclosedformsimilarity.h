@@ -8,6 +8,28 @@ namespace kelvo {
 class TEstimationModel;
 class TObservationList;
 
+// The sums over a set of point pairs that fix their least-squares similarity: the number of
+// pairs and the cross and scatter sums of the old positions x~ and the new positions X~, both
+// reduced to the set's centroids (metres squared).
+struct TSimilaritySums {
+    std::size_t fCount = 0;
+    double fCross[3][3] = {};      // sum X~ x~^T: row new, column old
+    double fOldScatter[3][3] = {}; // sum x~ x~^T
+    double fNewScatter[3][3] = {}; // sum X~ X~^T
+    // The largest coordinate of each centroid: the reduced coordinates carry a rounding error
+    // of a few epsilon times it.
+    double fOldMagnitude = 0.0;
+    double fNewMagnitude = 0.0;
+
+    // Adds a pair, its positions reduced to the set's centroids.
+    void Add(const double oldReduced[3], const double newReduced[3]);
+    // The sums of the set without one of its pairs, given reduced to this set's centroids.
+    // Without it the centroids move by -x~ / (n - 1) and -X~ / (n - 1), so each sum about
+    // the new centroids loses n / (n - 1) times the pair's own product: O(1), and exact up
+    // to rounding. Needs fCount >= 2.
+    TSimilaritySums Without(const double oldReduced[3], const double newReduced[3]) const;
+};
+
 // The least-squares similarity of the active observations in closed form, by the singular
 // value decomposition of their cross-covariance (S. Umeyama, "Least-squares estimation of
 // transformation parameters between two point patterns", IEEE Trans. Pattern Analysis and
@@ -39,6 +61,8 @@ public:
     // computed). With scaleFree m = tr(D S) / sum |x~|^2 (eq. 42), otherwise m = 1; R does not
     // depend on m. Returns the status; R and m are kept from before unless it is kSolved.
     TStatus Compute(const TObservationList& observations, bool scaleFree);
+    // The same from the sums of a set of pairs (for instance a set less one pair).
+    TStatus Compute(const TSimilaritySums& sums, bool scaleFree);
 
     TStatus GetStatus() const { return fStatus; }
     // Element (row, col) of R, 0 <= row, col < 3 (not checked).
