@@ -2,7 +2,10 @@
 # Builds the benchmarks in release mode and runs them all. Each benchmark prints its own
 # figures next to a baseline measured in the same run, as a ratio.
 #
-#   scripts/bench.sh [NAME ...]   run only the named benchmarks (bench/NAME.cpp)
+#   scripts/bench.sh [NAME ...] [--OPTION ...]
+#     NAME      run only the named benchmarks (bench/NAME.cpp)
+#     --OPTION  passed to every benchmark run, for instance
+#               scripts/bench.sh wholerun --points=10000000
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The whole-run benchmark's baseline is PROJ's cct, from Debian's proj-bin.
@@ -13,7 +16,14 @@ if ! command -v cct >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
   apt-get install -y -qq --no-install-recommends proj-bin >/dev/null
 fi
 scripts/setup.sh --bench --build-dir=build-bench >/dev/null
-names=("$@")
+names=()
+options=()
+for arg in "$@"; do
+  case "$arg" in
+    --*) options+=("$arg") ;;
+    *) names+=("$arg") ;;
+  esac
+done
 if ((${#names[@]} == 0)); then
   for source in bench/*.cpp; do
     [ -e "$source" ] || continue
@@ -22,5 +32,5 @@ if ((${#names[@]} == 0)); then
 fi
 for name in "${names[@]}"; do
   echo "== $name =="
-  "build-bench/bench/bench_$name"
+  "build-bench/bench/bench_$name" "${options[@]}"
 done
