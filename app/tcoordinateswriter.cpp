@@ -31,14 +31,21 @@ constexpr std::size_t kTagValueWidth = 11;
 // sign, the point and the decimals of a field.
 constexpr std::size_t kFixedTextSize = 330;
 
+// 10^n for the small n of the fields' integer digits, without calling pow for every value.
+double PowerOfTen(int n) {
+    static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    return n >= 0 && n < static_cast<int>(sizeof kPowers / sizeof kPowers[0]) ? kPowers[n]
+                                                                              : std::pow(10.0, n);
+}
+
 // The text of a real in fixed notation with these decimals, as the output stream writes it
 // (the correctly rounded digits of the binary value, a minus sign for a negative value), when
 // it is wider than the width; empty when it fits. Values well inside the field are not
 // formatted at all.
 std::string WiderText(double value, int decimals, std::size_t width) {
     const int integerDigits = static_cast<int>(width) - decimals - 1;
-    if (value > -0.9 * std::pow(10.0, integerDigits - 1) &&
-        value < 0.9 * std::pow(10.0, integerDigits)) {
+    if (value > -0.9 * PowerOfTen(integerDigits - 1) && value < 0.9 * PowerOfTen(integerDigits)) {
         return std::string();
     }
     char text[kFixedTextSize];
@@ -152,36 +159,38 @@ void TCoordinatesWriter::WriteRecord(const std::string& name, int tagNumber, dou
 void TCoordinatesWriter::CheckRecordWidths(const std::string& name, int tagNumber, double tagValue,
                                            const TPositionVector& position,
                                            const TFreeVector& differences) {
+    // Nothing but comparisons for a record whose values fit, as nearly all do: the texts are
+    // made only for the fields that do not.
     std::string fields;
     // Names the field, its text and unit when the text is wider than the field.
-    const auto check = [&fields](const std::string& field, const std::string& wider,
-                                 const char* unit, std::size_t width) {
+    const auto check = [&fields](const char* field, const std::string& wider, const char* unit,
+                                 std::size_t width) {
         if (!wider.empty()) {
-            fields += (fields.empty() ? "" : ", ") + field + " " + wider + unit + " (" +
-                      std::to_string(width) + " columns)";
+            fields += (fields.empty() ? "" : ", ") + std::string(field) + " " + wider + unit +
+                      " (" + std::to_string(width) + " columns)";
         }
     };
     if (name.size() > kNameWidth) {
         fields = "name (" + std::to_string(kNameWidth) + " columns)";
     }
     const int kind = position.GetCoordSysId();
-    const std::string third = kind == 0 ? "z" : "h";
     check("x", WiderText(position.GetX().GetValue(), kCoordinateDecimals, kCoordinateWidth), " m",
           kCoordinateWidth);
     check("y", WiderText(position.GetY().GetValue(), kCoordinateDecimals, kCoordinateWidth), " m",
           kCoordinateWidth);
     if (kind == 0 || kind == 2) {
         const double value = kind == 0 ? position.GetZ().GetValue() : position.GetH().GetValue();
-        check(third, WiderText(value, kCoordinateDecimals, kCoordinateWidth), " m",
+        check(kind == 0 ? "z" : "h", WiderText(value, kCoordinateDecimals, kCoordinateWidth), " m",
               kCoordinateWidth);
     }
-    const std::string tagNumberText = std::to_string(tagNumber);
-    check("tag number", tagNumberText.size() > kTagNumberWidth ? tagNumberText : "", "",
-          kTagNumberWidth);
+    // A tag number of more than 6 characters lies outside (-100000, 1000000).
+    if (tagNumber <= -100000 || tagNumber >= 1000000) {
+        check("tag number", std::to_string(tagNumber), "", kTagNumberWidth);
+    }
     const double millimetres[3] = {differences.GetX().GetValue() * 1000.0,
                                    differences.GetY().GetValue() * 1000.0,
                                    differences.GetZ().GetValue() * 1000.0};
-    const std::string differenceFields[3] = {"dx", "dy", "d" + third};
+    const char* const differenceFields[3] = {"dx", "dy", kind == 0 ? "dz" : "dh"};
     for (int c = 0; c < 3; ++c) {
         check(differenceFields[c], WiderText(millimetres[c], kDifferenceDecimals, kDifferenceWidth),
               " mm", kDifferenceWidth);
