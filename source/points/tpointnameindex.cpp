@@ -1,5 +1,6 @@
 #include "points/tpointnameindex.h"
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -12,6 +13,18 @@ namespace {
 constexpr std::size_t kFirstSlots = 16;
 constexpr std::uint32_t kLargestPosition = 0xFFFFFFFEu;
 
+// At most kLoadNumerator / kLoadDenominator of the slots are in use.
+constexpr std::size_t kLoadNumerator = 4;
+constexpr std::size_t kLoadDenominator = 5;
+
+// The slots needed for this many entries.
+std::size_t SlotsFor(std::size_t entries) {
+    return entries / kLoadNumerator * kLoadDenominator +
+           (entries % kLoadNumerator * kLoadDenominator + kLoadNumerator - 1) / kLoadNumerator;
+}
+
+__extension__ typedef unsigned __int128 TWideUnsigned;
+
 } // namespace
 
 std::uint32_t TPointNameIndex::Hash(const std::string& text) {
@@ -20,16 +33,19 @@ std::uint32_t TPointNameIndex::Hash(const std::string& text) {
     return static_cast<std::uint32_t>(hash ^ (static_cast<unsigned long long>(hash) >> 32));
 }
 
+std::size_t TPointNameIndex::Home(std::uint32_t hash, std::size_t slots) {
+    // hash / 2^32 of the way through the table.
+    return static_cast<std::size_t>((static_cast<TWideUnsigned>(hash) * slots) >> 32);
+}
+
 void TPointNameIndex::Reserve(std::size_t count) {
-    // At most half the slots are in use.
-    if (count > fSlotCount / 2) {
-        Grow(count * 2);
+    if (SlotsFor(count) > fSlotCount) {
+        Grow(SlotsFor(count));
     }
 }
 
 std::size_t TPointNameIndex::Probe(const std::string& text, std::uint32_t hash) const {
-    const std::size_t mask = fSlotCount - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = Home(hash);; slot = Next(slot)) {
         const TSlot& entry = SlotAt(slot);
         if (entry.position == 0 ||
             (entry.hash == hash && fSource.IndexedText(entry.position - 1) == text)) {
@@ -49,7 +65,7 @@ std::size_t TPointNameIndex::Find(const std::string& text) const {
 void TPointNameIndex::Prefetch(const std::string& text) const {
     if (fSlotCount != 0) {
 #if defined(__GNUC__)
-        __builtin_prefetch(&SlotAt(Hash(text) & (fSlotCount - 1)));
+        __builtin_prefetch(&SlotAt(Home(Hash(text))));
 #endif
     }
 }
@@ -59,8 +75,8 @@ std::pair<std::size_t, bool> TPointNameIndex::Insert(const std::string& text,
     if (position > kLargestPosition) {
         throw std::length_error("point list: too many points for the name index");
     }
-    if ((fSize + 1) * 2 > fSlotCount) {
-        Grow(fSlotCount == 0 ? kFirstSlots : fSlotCount * 2);
+    if (SlotsFor(fSize + 1) > fSlotCount) {
+        Grow(fSlotCount + fSlotCount / 2);
     }
     const std::uint32_t hash = Hash(text);
     TSlot& entry = SlotAt(Probe(text, hash));
@@ -92,8 +108,7 @@ void TPointNameIndex::Erase(const std::string& text, std::size_t position) {
     }
     const std::uint32_t hash = Hash(text);
     const std::uint32_t stored = static_cast<std::uint32_t>(position + 1);
-    const std::size_t mask = fSlotCount - 1;
-    for (std::size_t slot = hash & mask; SlotAt(slot).position != 0; slot = (slot + 1) & mask) {
+    for (std::size_t slot = Home(hash); SlotAt(slot).position != 0; slot = Next(slot)) {
         if (SlotAt(slot).hash == hash && SlotAt(slot).position == stored) {
             RemoveSlot(slot);
             return;
@@ -104,13 +119,14 @@ void TPointNameIndex::Erase(const std::string& text, std::size_t position) {
 void TPointNameIndex::RemoveSlot(std::size_t slot) {
     // Backward shift: every following entry of the run that may move closer to its home slot
     // without passing it moves into the hole.
-    const std::size_t mask = fSlotCount - 1;
+    const auto distance = [this](std::size_t from, std::size_t to) {
+        return to >= from ? to - from : to + fSlotCount - from; // cyclic, from -> to
+    };
     std::size_t hole = slot;
-    for (std::size_t next = (hole + 1) & mask; SlotAt(next).position != 0;
-         next = (next + 1) & mask) {
-        const std::size_t home = SlotAt(next).hash & mask;
+    for (std::size_t next = Next(hole); SlotAt(next).position != 0; next = Next(next)) {
+        const std::size_t home = Home(SlotAt(next).hash);
         // The entry may fill the hole when its home does not lie cyclically in (hole, next].
-        const bool homeAfterHole = ((next - home) & mask) < ((next - hole) & mask);
+        const bool homeAfterHole = distance(home, next) < distance(hole, next);
         if (!homeAfterHole) {
             SlotAt(hole) = SlotAt(next);
             hole = next;
@@ -121,10 +137,7 @@ void TPointNameIndex::RemoveSlot(std::size_t slot) {
 }
 
 void TPointNameIndex::Grow(std::size_t minimumSlots) {
-    std::size_t slots = kFirstSlots;
-    while (slots < minimumSlots) {
-        slots *= 2;
-    }
+    const std::size_t slots = std::max(minimumSlots, kFirstSlots);
     if (slots <= fSlotCount) {
         return;
     }
@@ -133,15 +146,14 @@ void TPointNameIndex::Grow(std::size_t minimumSlots) {
     for (std::size_t slot = 0; slot < slots; ++slot) {
         new (table + slot) TSlot();
     }
-    const std::size_t mask = slots - 1;
     for (std::size_t old = 0; old < fSlotCount; ++old) {
         const TSlot& entry = SlotAt(old);
         if (entry.position == 0) {
             continue;
         }
-        std::size_t slot = entry.hash & mask;
+        std::size_t slot = Home(entry.hash, slots);
         while (table[slot].position != 0) {
-            slot = (slot + 1) & mask;
+            slot = slot + 1 == slots ? 0 : slot + 1;
         }
         table[slot] = entry;
     }

@@ -14,11 +14,14 @@ namespace kelvo {
 // listed point of that name, as the list keeps it). The texts themselves are not stored: an
 // entry holds the position and a hash of the text it is indexed under, and the list tells
 // that text on demand (TKeySource), normally the current name of the point at the position.
-// An entry thus costs 8 bytes, with at most half the table in use, and finding or adding a
-// name touches one table slot on average and the listed point only when the hashes agree.
+// A slot costs 8 bytes and at most four fifths of the slots are in use; the table grows by
+// half when it would pass that (Reserve sizes it for a known count at once), so an entry
+// costs 10 to 15 bytes. Finding or adding a name reads a few neighbouring slots (one cache
+// line, mostly) and the listed point only when the hashes agree.
 //
-// Open addressing with linear probing; removal shifts the following entries back, so the
-// table never fills with tombstones. Positions must stay below 2^32 - 1.
+// Open addressing with linear probing over a table of any size (the hash picks the home slot
+// by multiplication, not by a mask); removal shifts the following entries back, so the table
+// never fills with tombstones. Positions must stay below 2^32 - 1.
 class TPointNameIndex {
 public:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -62,9 +65,14 @@ private:
     };
 
     static std::uint32_t Hash(const std::string& text);
+    // The slot where the search for a hash starts.
+    std::size_t Home(std::uint32_t hash) const { return Home(hash, fSlotCount); }
+    static std::size_t Home(std::uint32_t hash, std::size_t slots);
+    std::size_t Next(std::size_t slot) const { return slot + 1 == fSlotCount ? 0 : slot + 1; }
     // The slot of the text's entry, or the empty slot where it would go.
     std::size_t Probe(const std::string& text, std::uint32_t hash) const;
-    // Doubles the table (or makes the first one) and re-enters every entry.
+    // Makes a table of at least this many slots (the first one, or a larger one) and
+    // re-enters every entry.
     void Grow(std::size_t minimumSlots);
     void RemoveSlot(std::size_t slot);
 
@@ -72,7 +80,7 @@ private:
 
     const TKeySource& fSource;
     TLargeMemoryBlock fMemory;  // the slots
-    std::size_t fSlotCount = 0; // a power of two, or 0
+    std::size_t fSlotCount = 0; // 0 before the first entry
     std::size_t fSize = 0;
 };
 
