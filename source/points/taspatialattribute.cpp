@@ -1,68 +1,87 @@
 #include "points/taspatialattribute.h"
 
-#include "points/tsmallobjectpool.h"
+#include <utility>
 
 namespace kelvo {
 
-namespace {
-
-// Every attribute has a status of its own unless it shares one: from the small-object pool.
-TSpatialStatusHandle NewStatus() {
-    return std::allocate_shared<TSpatialStatus>(TPoolAllocator<TSpatialStatus>());
+int TSpatialStatus::GetDimensionClass() const {
+    return DimensionClassOf(fKind);
 }
 
-} // namespace
-
-int TSpatialStatus::GetDimensionClass() const {
-    if (fKind >= 3 && fKind <= 5) {
+int TSpatialStatus::DimensionClassOf(int kind) {
+    if (kind >= 3 && kind <= 5) {
         return 1;
     }
-    if (fKind >= 6 && fKind <= 8) {
+    if (kind >= 6 && kind <= 8) {
         return 2;
     }
-    return fKind == 9 ? 3 : 0;
+    return kind == 9 ? 3 : 0;
 }
 
-TASpatialAttribute::TASpatialAttribute(TVReferenceFrame* frame)
-    : fStatus(NewStatus()), fFrame(frame) {}
+TASpatialAttribute::TASpatialAttribute(TVReferenceFrame* frame) : fFrame(frame) {}
 
 TASpatialAttribute::TASpatialAttribute(const TASpatialAttribute& other)
-    : fStatus(NewStatus()), fFrame(other.fFrame) {
-    fStatus->SetStatusKind(other.GetStatusKind());
+    : fFrame(other.fFrame), fKind(other.GetStatusKind()) {}
+
+TASpatialAttribute::TASpatialAttribute(TASpatialAttribute&& other) noexcept
+    : fShared(std::move(other.fShared)), fFrame(other.fFrame), fKind(other.fKind) {
+    if (fShared) {
+        other.fKind = (*fShared)->GetStatusKind();
+    }
 }
 
 TASpatialAttribute& TASpatialAttribute::operator=(const TASpatialAttribute& other) {
     if (this != &other) {
-        fStatus = NewStatus();
-        fStatus->SetStatusKind(other.GetStatusKind());
+        fKind = other.GetStatusKind();
+        fShared.reset();
         fFrame = other.fFrame;
     }
     return *this;
 }
 
+TASpatialAttribute::~TASpatialAttribute() = default;
+
+TSpatialStatusHandle TASpatialAttribute::GetStatus() {
+    if (!fShared) {
+        auto status = std::make_shared<TSpatialStatus>();
+        status->SetStatusKind(fKind);
+        fShared = std::make_unique<TSpatialStatusHandle>(std::move(status));
+    }
+    return *fShared;
+}
+
 void TASpatialAttribute::SetStatus(TSpatialStatusHandle status) {
-    if (status) {
-        fStatus = std::move(status);
+    if (!status) {
+        return;
+    }
+    if (fShared) {
+        *fShared = std::move(status);
+    } else {
+        fShared = std::make_unique<TSpatialStatusHandle>(std::move(status));
     }
 }
 
 void TASpatialAttribute::SetStatusKind(int kind) {
-    fStatus->SetStatusKind(kind);
+    if (fShared) {
+        (*fShared)->SetStatusKind(kind);
+    } else {
+        fKind = kind;
+    }
 }
 int TASpatialAttribute::GetStatusKind() const {
-    return fStatus->GetStatusKind();
+    return fShared ? (*fShared)->GetStatusKind() : fKind;
 }
 int TASpatialAttribute::GetDimensionClass() const {
-    return fStatus->GetDimensionClass();
+    return fShared ? (*fShared)->GetDimensionClass() : TSpatialStatus::DimensionClassOf(fKind);
 }
 int TASpatialAttribute::GetAux1() const {
-    return fStatus->GetAux1();
+    return fShared ? (*fShared)->GetAux1() : 0;
 }
 int TASpatialAttribute::GetAux2() const {
-    return fStatus->GetAux2();
+    return fShared ? (*fShared)->GetAux2() : 0;
 }
 int TASpatialAttribute::GetAux3() const {
-    return fStatus->GetAux3();
+    return fShared ? (*fShared)->GetAux3() : 0;
 }
 void TASpatialAttribute::SetFrame(TVReferenceFrame* frame) {
     fFrame = frame;

@@ -26,6 +26,8 @@ public:
     virtual void SetAux3(int aux) { fAux3 = aux; }
     // Kinds 3, 4, 5 give 1; 6, 7, 8 give 2; 9 gives 3; every other kind 0.
     virtual int GetDimensionClass() const;
+    // The dimension class of a status kind, by the rule above.
+    static int DimensionClassOf(int kind);
 
 private:
     int fKind = 0;
@@ -40,10 +42,16 @@ using TSpatialStatusHandle = std::shared_ptr<TSpatialStatus>;
 
 // A value (position, free vector or orientation) held on behalf of a reference frame, which
 // alone knows how to express it in a coordinate kind or carry it into another frame. Every
-// attribute gets a fresh status of its own; SetStatus makes it share another one.
+// attribute has a status of its own; SetStatus makes it share another one.
+//
+// An attribute holds its status kind itself until its status is shared: GetStatus or
+// SetStatus then puts it into a TSpatialStatus behind a shared handle, through which every
+// status operation goes from then on. A point file of a million positions thus holds no
+// status object at all. A copy (construction or assignment) always gets a status of its own
+// with the source's status kind.
 class TASpatialAttribute {
 public:
-    virtual ~TASpatialAttribute() = default;
+    virtual ~TASpatialAttribute();
 
     // The attribute shares the given status from now on (its own is released); a null handle
     // is ignored, so an attribute always has a status.
@@ -51,6 +59,7 @@ public:
     virtual void SetStatusKind(int kind);
     virtual int GetStatusKind() const;
     virtual int GetDimensionClass() const;
+    // 0 unless the status is shared and its aux codes were set through the handle.
     virtual int GetAux1() const;
     virtual int GetAux2() const;
     virtual int GetAux3() const;
@@ -58,18 +67,26 @@ public:
 
     // The frame in which the value is held; null when none was given.
     TVReferenceFrame* GetFrame() const { return fFrame; }
-    // The handle of the status, to share it with another attribute (SetStatus).
-    TSpatialStatusHandle GetStatus() const { return fStatus; }
+    // The handle of the status, to share it with another attribute (SetStatus) or to set its
+    // aux codes. Not const: the first call makes the status shareable, and an attribute
+    // handed out read-only (the position that copies of a point share) must not give away a
+    // status that every sharing copy would see.
+    TSpatialStatusHandle GetStatus();
 
 protected:
     explicit TASpatialAttribute(TVReferenceFrame* frame);
-    // A copy gets a fresh status with the source's status kind, and the source's frame.
+    // A copy gets a status of its own with the source's status kind, and the source's frame.
     TASpatialAttribute(const TASpatialAttribute& other);
     TASpatialAttribute& operator=(const TASpatialAttribute& other);
+    // Takes the source's frame and status, a shared status staying shared; the source keeps
+    // its status kind in a status of its own.
+    TASpatialAttribute(TASpatialAttribute&& other) noexcept;
 
 private:
-    TSpatialStatusHandle fStatus;
+    // The shared status; null while the attribute holds its status kind in fKind.
+    std::unique_ptr<TSpatialStatusHandle> fShared;
     TVReferenceFrame* fFrame = nullptr;
+    int fKind = 0;
 };
 
 } // namespace kelvo

@@ -1,6 +1,9 @@
 #include "points/tspatialpoint.h"
 
+#include <atomic>
 #include <climits>
+#include <new>
+#include <utility>
 
 #include "points/tsmallobjectpool.h"
 #include "points/tvspatialptlistener.h"
@@ -24,73 +27,211 @@ int SaturatingSum(int count, int n) {
 
 } // namespace
 
+// Everything of a point but its listener; shared by copies until one of them changes.
+struct TSpatialPoint::TRecord {
+    // What most points lack: the texts of comment lines and remarks, the bookkeeping of
+    // observations and the completion flags. Held apart, and only while some of it differs
+    // from a new point's, so that a point read from a file stays small.
+    struct TExtras {
+        bool IsPlain() const {
+            return fDescription.empty() && fRemark.empty() && fObservationCount == 0 &&
+                   fRequiredCount == 0 && fActive && !fNameGiven && !fSecondPartGiven &&
+                   !fThirdPartGiven && !fFourthPartGiven;
+        }
+
+        std::string fDescription;
+        std::string fRemark;
+        int fObservationCount = 0;
+        int fRequiredCount = 0;
+        bool fActive = true;
+        bool fNameGiven = false;
+        bool fSecondPartGiven = false;
+        bool fThirdPartGiven = false;
+        bool fFourthPartGiven = false;
+    };
+
+    TRecord() = default;
+    // A record of the same contents for one point: the extras and the position copied (the
+    // position with a fresh status of its kind).
+    TRecord(const TRecord& other)
+        : fState(other.fState), fTagNumber(other.fTagNumber), fTagValue(other.fTagValue),
+          fNameText(other.fNameText), fTagText(other.fTagText),
+          fExtras(other.fExtras ? std::make_unique<TExtras>(*other.fExtras) : nullptr) {
+        if (const TSpatialPosition* position = other.Position()) {
+            ::new (static_cast<void*>(fPositionSpace)) TSpatialPosition(*position);
+            fHasPosition = true;
+        }
+    }
+    TRecord& operator=(const TRecord&) = delete;
+    ~TRecord() { DropPosition(); }
+
+    // Records come from the small-object pool: a point file holds one per point.
+    static void* operator new(std::size_t size) { return TSmallObjectPool::AllocateShared(size); }
+    static void operator delete(void* memory, std::size_t size) noexcept {
+        TSmallObjectPool::DeallocateShared(memory, size);
+    }
+
+    // The name with its tag fields.
+    TSpatialPointName Name() const {
+        TSpatialPointName name(fNameText);
+        name.SetTagNumber(fTagNumber);
+        name.SetTagText(fTagText);
+        return name;
+    }
+    void SetName(const TSpatialPointName& name) {
+        fNameText = name.ToText();
+        fTagNumber = name.GetTagNumber();
+        fTagText = name.GetTagText();
+    }
+
+    const TExtras& Extras() const {
+        static const TExtras plain;
+        return fExtras ? *fExtras : plain;
+    }
+    // Runs change on the extras (made for it when the record has none), and lets them go when
+    // they are plain afterwards.
+    template <class TChange> void ChangeExtras(TChange change) {
+        if (!fExtras) {
+            fExtras = std::make_unique<TExtras>();
+        }
+        change(*fExtras);
+        if (fExtras->IsPlain()) {
+            fExtras.reset();
+        }
+    }
+
+    const TSpatialPosition* Position() const {
+        return fHasPosition
+                   ? std::launder(reinterpret_cast<const TSpatialPosition*>(fPositionSpace))
+                   : nullptr;
+    }
+    TSpatialPosition* Position() {
+        return fHasPosition ? std::launder(reinterpret_cast<TSpatialPosition*>(fPositionSpace))
+                            : nullptr;
+    }
+    // The position's contents become the record's position (none for null).
+    void TakePosition(std::unique_ptr<TSpatialPosition> position) {
+        DropPosition();
+        if (position) {
+            ::new (static_cast<void*>(fPositionSpace)) TSpatialPosition(std::move(*position));
+            fHasPosition = true;
+        }
+    }
+    void DropPosition() {
+        if (fHasPosition) {
+            Position()->~TSpatialPosition();
+            fHasPosition = false;
+        }
+    }
+
+    // The points that share the record.
+    std::atomic<int> fShares{1};
+    int fState = 0;
+    int fTagNumber = -1;
+    bool fHasPosition = false;
+    double fTagValue = -1.0;
+    // The name's fields (a TSpatialPointName would add a table pointer to every record).
+    std::string fNameText;
+    std::string fTagText;
+    std::unique_ptr<TExtras> fExtras;
+    // The position, held in the record itself (fHasPosition tells whether there is one).
+    alignas(TSpatialPosition) unsigned char fPositionSpace[sizeof(TSpatialPosition)];
+};
+
+const TSpatialPoint::TRecord& TSpatialPoint::Read() const {
+    static const TRecord empty{};
+    return fRecord != nullptr ? *fRecord : empty;
+}
+
+TSpatialPoint::TRecord& TSpatialPoint::Write() {
+    if (fRecord == nullptr) {
+        fRecord = new TRecord();
+    } else if (fRecord->fShares.load(std::memory_order_acquire) != 1) {
+        // Shared: this point changes a copy of its own. The other sharers keep the record.
+        TRecord* const own = new TRecord(*fRecord);
+        Release();
+        fRecord = own;
+    }
+    return *fRecord;
+}
+
+void TSpatialPoint::Release() noexcept {
+    if (fRecord != nullptr && fRecord->fShares.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete fRecord;
+    }
+    fRecord = nullptr;
+}
+
 TSpatialPoint::TSpatialPoint() = default;
 
 TSpatialPoint::TSpatialPoint(const TSpatialPoint& other)
-    : fName(other.fName), fTagValue(other.fTagValue), fNotes(other.fNotes),
-      fPosition(other.fPosition), fListener(other.fListener),
-      fObservationCount(other.fObservationCount), fRequiredCount(other.fRequiredCount),
-      fState(other.fState), fActive(other.fActive), fNameGiven(other.fNameGiven),
-      fSecondPartGiven(other.fSecondPartGiven), fThirdPartGiven(other.fThirdPartGiven),
-      fFourthPartGiven(other.fFourthPartGiven) {}
+    : fRecord(other.fRecord), fListener(other.fListener) {
+    if (fRecord != nullptr) {
+        fRecord->fShares.fetch_add(1, std::memory_order_relaxed);
+    }
+}
 
-TSpatialPoint::TSpatialPoint(TSpatialPoint&& other) noexcept = default;
+TSpatialPoint::TSpatialPoint(TSpatialPoint&& other) noexcept
+    : fRecord(std::exchange(other.fRecord, nullptr)), fListener(other.fListener) {}
 
-TSpatialPoint::~TSpatialPoint() = default;
+TSpatialPoint::~TSpatialPoint() {
+    Release();
+}
 
 void TSpatialPoint::Assign(const TSpatialPoint& other) {
     if (&other == this) {
         return;
     }
-    fName = other.fName;
-    fTagValue = other.fTagValue;
-    fNotes = other.fNotes;
+    // Everything but the activity is the other point's: a copy of its record with this
+    // point's active flag and observation count.
+    const TRecord::TExtras& mine = Read().Extras();
+    const bool active = mine.fActive;
+    const int count = mine.fObservationCount;
+    const int required = mine.fRequiredCount;
+    auto record = std::unique_ptr<TRecord>(new TRecord(other.Read()));
+    record->ChangeExtras([&](TRecord::TExtras& extras) {
+        extras.fActive = active;
+        extras.fObservationCount = count;
+        extras.fRequiredCount = required;
+    });
+    Release();
+    fRecord = record.release();
     fListener = other.fListener;
-    fState = other.fState;
-    fNameGiven = other.fNameGiven;
-    fSecondPartGiven = other.fSecondPartGiven;
-    fThirdPartGiven = other.fThirdPartGiven;
-    fFourthPartGiven = other.fFourthPartGiven;
-    fPosition = other.fPosition;
     UpdateRequirement();
 }
 
 bool TSpatialPoint::HasSameName(const TSpatialPoint& other) const {
-    return fName == other.fName;
+    return Read().fNameText == other.Read().fNameText;
 }
 
 bool TSpatialPoint::NameLess(const TSpatialPoint& other) const {
-    return fName < other.fName;
+    return Read().fNameText < other.Read().fNameText;
 }
 
 void TSpatialPoint::SetPosition(std::unique_ptr<TSpatialPosition> position) {
-    if (position) {
-        // The shared ownership's own small block comes from the pool, like the position.
-        fPosition = std::shared_ptr<TSpatialPosition>(position.release(),
-                                                      std::default_delete<TSpatialPosition>(),
-                                                      TPoolAllocator<TSpatialPosition>());
-    } else {
-        fPosition.reset();
+    if (position || Read().fHasPosition) {
+        Write().TakePosition(std::move(position));
     }
     Notify(&TVSpatialPtListener::PositionChanged);
 }
 
 TSpatialPosition* TSpatialPoint::GetPosition() {
-    if (fPosition && fPosition.use_count() > 1) {
-        // The caller may change it: this point takes a position of its own first.
-        fPosition =
-            std::allocate_shared<TSpatialPosition>(TPoolAllocator<TSpatialPosition>(), *fPosition);
-    }
-    return fPosition.get();
+    // The caller may change it: this point takes a record of its own first.
+    return Read().fHasPosition ? Write().Position() : nullptr;
+}
+
+const TSpatialPosition* TSpatialPoint::GetPosition() const {
+    return Read().Position();
 }
 
 bool TSpatialPoint::GetPositionIn(TSpatialPosition& out, TVReferenceFrame* frame) const {
-    if (!fPosition) {
+    const TSpatialPosition* const position = Read().Position();
+    if (position == nullptr) {
         return false;
     }
     // Converting the point's own position would leave the point in another frame for good
     // (and half way along the route when the conversion fails), so a copy travels instead.
-    TSpatialPosition copy(*fPosition);
+    TSpatialPosition copy(*position);
     if (!copy.ConvertTo(frame)) {
         return false;
     }
@@ -99,88 +240,78 @@ bool TSpatialPoint::GetPositionIn(TSpatialPosition& out, TVReferenceFrame* frame
 }
 
 void TSpatialPoint::SetName(const TSpatialPointName& name) {
-    fName = name;
+    Write().SetName(name);
     Notify(&TVSpatialPtListener::NameChanged);
 }
 
 TSpatialPointName TSpatialPoint::GetName() const {
-    return fName;
+    return Read().Name();
 }
 
 void TSpatialPoint::SetTagValue(double value) {
-    fTagValue = value;
+    Write().fTagValue = value;
     Notify(&TVSpatialPtListener::TagValueChanged);
 }
 
 double TSpatialPoint::GetTagValue() const {
-    return fTagValue;
+    return Read().fTagValue;
 }
 
 void TSpatialPoint::SetDescription(const std::string& description) {
-    SetNotes(description, RemarkText());
+    if (description != Read().Extras().fDescription) {
+        // Copied first: description may be this point's own text.
+        std::string text = description;
+        Write().ChangeExtras(
+            [&text](TRecord::TExtras& extras) { extras.fDescription = std::move(text); });
+    }
     Notify(&TVSpatialPtListener::DescriptionChanged);
 }
 
 std::string TSpatialPoint::GetDescription() const {
-    return DescriptionText();
+    return Read().Extras().fDescription;
 }
 
 void TSpatialPoint::SetRemark(const std::string& remark) {
-    SetNotes(DescriptionText(), remark);
+    if (remark != Read().Extras().fRemark) {
+        std::string text = remark;
+        Write().ChangeExtras(
+            [&text](TRecord::TExtras& extras) { extras.fRemark = std::move(text); });
+    }
 }
 
 std::string TSpatialPoint::GetRemark() const {
-    return RemarkText();
-}
-
-void TSpatialPoint::SetNotes(const std::string& description, const std::string& remark) {
-    if (description == DescriptionText() && remark == RemarkText()) {
-        return;
-    }
-    if (description.empty() && remark.empty()) {
-        fNotes.reset();
-    } else {
-        // Built before the old notes go: description or remark may refer into them.
-        fNotes = std::make_shared<const TNotes>(TNotes{description, remark});
-    }
-}
-
-const std::string& TSpatialPoint::DescriptionText() const {
-    static const std::string empty;
-    return fNotes ? fNotes->fDescription : empty;
-}
-
-const std::string& TSpatialPoint::RemarkText() const {
-    static const std::string empty;
-    return fNotes ? fNotes->fRemark : empty;
+    return Read().Extras().fRemark;
 }
 
 void TSpatialPoint::SetNameText(const std::string& text) {
-    fName.SetFromText(text);
-    if (fState == 3) {
-        fNameGiven = true;
+    TRecord& record = Write();
+    record.fNameText = text;
+    if (record.fState == 3) {
+        record.ChangeExtras([](TRecord::TExtras& extras) { extras.fNameGiven = true; });
     }
     Notify(&TVSpatialPtListener::NameChanged);
-    if (fState == 3 && fNameGiven && fSecondPartGiven && fThirdPartGiven && fFourthPartGiven) {
+    const TRecord::TExtras& flags = Read().Extras();
+    if (Read().fState == 3 && flags.fNameGiven && flags.fSecondPartGiven && flags.fThirdPartGiven &&
+        flags.fFourthPartGiven) {
         SetState(0);
     }
 }
 
 void TSpatialPoint::SetNameTextSilently(const std::string& text) {
-    fName.SetFromText(text);
+    Write().fNameText = text;
 }
 
 const std::string& TSpatialPoint::GetNameText() const {
-    return fName.ToText();
+    return Read().fNameText;
 }
 
 void TSpatialPoint::SetState(int state) {
-    fState = state;
+    Write().fState = state;
     Notify(&TVSpatialPtListener::StateChanged);
 }
 
 int TSpatialPoint::GetState() const {
-    return fState;
+    return Read().fState;
 }
 
 void TSpatialPoint::SetListener(TVSpatialPtListener* listener) {
@@ -188,19 +319,21 @@ void TSpatialPoint::SetListener(TVSpatialPtListener* listener) {
 }
 
 bool TSpatialPoint::IsActive() const {
-    return fActive;
+    return Read().Extras().fActive;
 }
 
 void TSpatialPoint::Deactivate() {
-    if (fActive) {
-        fActive = false;
-        fObservationCount = 0;
+    if (Read().Extras().fActive) {
+        Write().ChangeExtras([](TRecord::TExtras& extras) {
+            extras.fActive = false;
+            extras.fObservationCount = 0;
+        });
         OnDeactivated();
     }
 }
 
 void TSpatialPoint::Activate() {
-    if (!fActive) {
+    if (!Read().Extras().fActive) {
         OnActivated();
     }
 }
@@ -210,23 +343,23 @@ void TSpatialPoint::OnDeactivated() {}
 void TSpatialPoint::OnActivated() {}
 
 int TSpatialPoint::GetObservationCount() const {
-    return fObservationCount;
+    return Read().Extras().fObservationCount;
 }
 
 void TSpatialPoint::AddObservations(int n) {
-    if (n > 0) {
-        const int count = SaturatingSum(fObservationCount, n);
-        if (fActive) {
-            fObservationCount = count;
-        } else if (count >= fRequiredCount) {
-            fObservationCount = count;
-            fActive = true;
-        }
-    } else if (n < 0 && fActive) {
-        fObservationCount = SaturatingSum(fObservationCount, n);
-        if (fObservationCount < fRequiredCount) {
-            fActive = false;
-        }
+    const TRecord::TExtras& current = Read().Extras();
+    const int count = SaturatingSum(current.fObservationCount, n);
+    if (n > 0 && (current.fActive || count >= current.fRequiredCount)) {
+        // An active point counts them; an inactive one only when they make it active.
+        Write().ChangeExtras([count](TRecord::TExtras& extras) {
+            extras.fObservationCount = count;
+            extras.fActive = true;
+        });
+    } else if (n < 0 && current.fActive) {
+        Write().ChangeExtras([count](TRecord::TExtras& extras) {
+            extras.fObservationCount = count;
+            extras.fActive = count >= extras.fRequiredCount;
+        });
     }
 }
 
@@ -235,35 +368,71 @@ void TSpatialPoint::AttachListener(TVSpatialPtListener* listener) {
 }
 
 int TSpatialPoint::GetDimensionClass() const {
-    return fPosition ? fPosition->GetDimensionClass() : 0;
+    const TSpatialPosition* const position = Read().Position();
+    return position != nullptr ? position->GetDimensionClass() : 0;
 }
 
 bool TSpatialPoint::IsSecondPartGiven() const {
-    return fSecondPartGiven;
+    return Read().Extras().fSecondPartGiven;
 }
 
 bool TSpatialPoint::IsThirdPartGiven() const {
-    return fThirdPartGiven;
+    return Read().Extras().fThirdPartGiven;
 }
 
 bool TSpatialPoint::IsFourthPartGiven() const {
-    return fFourthPartGiven;
+    return Read().Extras().fFourthPartGiven;
 }
 
 bool TSpatialPoint::IsNameGiven() const {
-    return fNameGiven;
+    return Read().Extras().fNameGiven;
+}
+
+int TSpatialPoint::GetRequiredCount() const {
+    return Read().Extras().fRequiredCount;
+}
+
+void TSpatialPoint::SetSecondPartGiven(bool given) {
+    if (given != Read().Extras().fSecondPartGiven) {
+        Write().ChangeExtras(
+            [given](TRecord::TExtras& extras) { extras.fSecondPartGiven = given; });
+    }
+}
+
+void TSpatialPoint::SetThirdPartGiven(bool given) {
+    if (given != Read().Extras().fThirdPartGiven) {
+        Write().ChangeExtras([given](TRecord::TExtras& extras) { extras.fThirdPartGiven = given; });
+    }
+}
+
+void TSpatialPoint::SetFourthPartGiven(bool given) {
+    if (given != Read().Extras().fFourthPartGiven) {
+        Write().ChangeExtras(
+            [given](TRecord::TExtras& extras) { extras.fFourthPartGiven = given; });
+    }
+}
+
+void TSpatialPoint::SetActiveFlag(bool active) {
+    if (active != Read().Extras().fActive) {
+        Write().ChangeExtras([active](TRecord::TExtras& extras) { extras.fActive = active; });
+    }
 }
 
 void TSpatialPoint::UpdateRequirement() {
-    const int oldRequired = fRequiredCount;
+    const int oldRequired = Read().Extras().fRequiredCount;
     // A point without a position has nothing for observations to determine: it requires as
     // much as a position of status kind 0.
-    const int newRequired = fPosition ? fPosition->GetDimensionClass() : 0;
-    fRequiredCount = newRequired;
+    const int newRequired = GetDimensionClass();
+    if (newRequired != oldRequired) {
+        Write().ChangeExtras(
+            [newRequired](TRecord::TExtras& extras) { extras.fRequiredCount = newRequired; });
+    }
+    const TRecord::TExtras& extras = Read().Extras();
     const int d = oldRequired - newRequired;
-    if (!fActive && d > 0 && newRequired < fObservationCount && fObservationCount < oldRequired) {
+    if (!extras.fActive && d > 0 && newRequired < extras.fObservationCount &&
+        extras.fObservationCount < oldRequired) {
         Activate();
-    } else if (fActive && d < 0 && fObservationCount < newRequired) {
+    } else if (extras.fActive && d < 0 && extras.fObservationCount < newRequired) {
         Deactivate();
     }
 }
@@ -271,7 +440,7 @@ void TSpatialPoint::UpdateRequirement() {
 void TSpatialPoint::Notify(void (TVSpatialPtListener::*operation)(const TSpatialPointName&)) const {
     if (fListener != nullptr) {
         // A copy: whatever the listener does, the point's own name stays out of its reach.
-        const TSpatialPointName name(fName);
+        const TSpatialPointName name(Read().Name());
         (fListener->*operation)(name);
     }
 }

@@ -30,11 +30,16 @@ class TVSpatialPtListener;
 //
 // Copying behaves as a deep copy (the copy's position is a position of its own, whose status
 // is fresh); Assign is the assignment, which keeps the active flag and the observation count.
-// Copies share one position object until one of them hands it out for change (the non-const
-// GetPosition), which first gives that point a copy of its own: carrying a million points
-// from one list into another then costs no copies of positions that are only read. Change
-// a position only through that GetPosition: a status handle taken from the read-only
-// position (TASpatialAttribute::GetStatus) reaches the status every sharing copy sees.
+// Copies share one record of everything but the listener (name, tag value, texts, position,
+// state, flags and counts) until one of them changes something: the changing point first
+// takes a copy of its own (copy on write). Carrying a million points from one list into
+// another thus costs a handle of three words a point, not a second record. Every non-const
+// operation that changes the point, the non-const GetPosition included, counts as a change;
+// the position is changed only through that GetPosition.
+//
+// Copies may be used on different threads: the record's count of sharing copies is atomic,
+// and a shared record is never changed in place. One point, like any object, is used by one
+// thread at a time.
 class TSpatialPoint {
 public:
     // Active, empty name, no position, tag value -1 (as for a record without tag block),
@@ -43,8 +48,8 @@ public:
     // A copy of every field, the active flag, both counts and the listener included (the
     // position shared until changed, see above).
     TSpatialPoint(const TSpatialPoint& other);
-    // Takes every field of other, which keeps no position and moved-from texts: it is fit to
-    // be refilled or destroyed, nothing else.
+    // Takes every field of other, which is left as a new point (with its listener): fit to be
+    // refilled or destroyed.
     TSpatialPoint(TSpatialPoint&& other) noexcept;
     // Use Assign.
     TSpatialPoint& operator=(const TSpatialPoint&) = delete;
@@ -60,10 +65,13 @@ public:
     // This name text orders before the other's (byte-wise).
     virtual bool NameLess(const TSpatialPoint& other) const;
     // Takes the position (may be null: the point then has none), releasing the old one, and
-    // notifies PositionChanged. The required count is not recomputed: call UpdateRequirement.
+    // notifies PositionChanged. The point keeps the position's contents (frame, vector and
+    // status, a shared status staying shared) in its own record; the object given is
+    // released. The required count is not recomputed: call UpdateRequirement.
     virtual void SetPosition(std::unique_ptr<TSpatialPosition> position);
-    // The owned position; null when the point has none. Changing the position through this
-    // pointer notifies nobody.
+    // The point's own position; null when the point has none. A point sharing its record
+    // with copies first takes a record of its own. Changing the position through this pointer
+    // notifies nobody.
     virtual TSpatialPosition* GetPosition();
     // The point's position expressed in the given frame, as a copy: the position is copied
     // and the copy converted (TSpatialPosition::ConvertTo, which asks the position's frame's
@@ -131,47 +139,35 @@ public:
     virtual void UpdateRequirement();
 
     // Non-virtual accessors.
-    const TSpatialPosition* GetPosition() const { return fPosition.get(); }
-    int GetRequiredCount() const { return fRequiredCount; }
+    const TSpatialPosition* GetPosition() const;
+    int GetRequiredCount() const;
     TVSpatialPtListener* GetListener() const { return fListener; }
     // Set the completion flags of the three parts besides the name (nothing is notified).
-    void SetSecondPartGiven(bool given) { fSecondPartGiven = given; }
-    void SetThirdPartGiven(bool given) { fThirdPartGiven = given; }
-    void SetFourthPartGiven(bool given) { fFourthPartGiven = given; }
+    void SetSecondPartGiven(bool given);
+    void SetThirdPartGiven(bool given);
+    void SetFourthPartGiven(bool given);
 
 protected:
     // For the OnActivated and OnDeactivated hooks of derived points.
-    void SetActiveFlag(bool active) { fActive = active; }
+    void SetActiveFlag(bool active);
 
 private:
+    struct TRecord;
+
+    // The record to read: the shared one, or the default contents when the point has none (a
+    // new point, or one whose record was moved away).
+    const TRecord& Read() const;
+    // The record to change: this point's own, made or copied first when it has none or
+    // shares it.
+    TRecord& Write();
+    // Drops this point's share of its record, deleting it with the last share.
+    void Release() noexcept;
+
     // Calls the operation on the listener, if any, with a copy of the name.
     void Notify(void (TVSpatialPtListener::*operation)(const TSpatialPointName&)) const;
 
-    // The description and the remark, which most points lack: held apart, and only when one
-    // of them is not empty, so that a point without them stays small. Never changed in place
-    // (a setter makes a new one), hence shared by copies.
-    struct TNotes {
-        std::string fDescription;
-        std::string fRemark;
-    };
-    void SetNotes(const std::string& description, const std::string& remark);
-    const std::string& DescriptionText() const;
-    const std::string& RemarkText() const;
-
-    TSpatialPointName fName;
-    double fTagValue = -1.0;
-    std::shared_ptr<const TNotes> fNotes;
-    // Shared with copies of this point until one of them changes it.
-    std::shared_ptr<TSpatialPosition> fPosition;
+    TRecord* fRecord = nullptr;
     TVSpatialPtListener* fListener = nullptr;
-    int fObservationCount = 0;
-    int fRequiredCount = 0;
-    int fState = 0;
-    bool fActive = true;
-    bool fNameGiven = false;
-    bool fSecondPartGiven = false;
-    bool fThirdPartGiven = false;
-    bool fFourthPartGiven = false;
 };
 
 } // namespace kelvo

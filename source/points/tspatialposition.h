@@ -19,6 +19,8 @@ public:
     TSpatialPosition(TVReferenceFrame* frame, double c0, double c1, double c2, int kind);
     // A deep copy with a fresh status of the source's kind.
     TSpatialPosition(const TSpatialPosition& other) = default;
+    // The source's frame, vector and status (a shared status stays shared).
+    TSpatialPosition(TSpatialPosition&& other) = default;
     TSpatialPosition& operator=(const TSpatialPosition& other) = default;
     ~TSpatialPosition() override = default;
 

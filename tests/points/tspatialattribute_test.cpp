@@ -63,7 +63,7 @@ TEST(SpatialStatus, SharedHandleSharesTheStatusAndTheLastReleaseDeletesIt) {
         EXPECT_EQ(first.GetDimensionClass(), 2);
 
         // A copy takes the kind into a fresh status of its own (and nothing else).
-        const TSpatialPosition copy(first);
+        TSpatialPosition copy(first);
         EXPECT_NE(copy.GetStatus(), first.GetStatus());
         EXPECT_EQ(copy.GetStatusKind(), 7);
         EXPECT_EQ(copy.GetAux2(), 0);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "points/tspatialpoint.h"
@@ -164,6 +165,115 @@ TEST(SpatialPoint, CopyIsDeepAndIndependent) {
     for (const TSpatialPoint* other : {&second, static_cast<const TSpatialPoint*>(&assigned)}) {
         EXPECT_EQ(other->GetPosition()->GetStatusKind(), 9);
         EXPECT_EQ(other->GetPosition()->GetVector().GetComponent(0), 1.0);
+    }
+}
+
+// Everything a point shows of itself, to compare two points field by field.
+std::string Snapshot(const TSpatialPoint& point) {
+    const TSpatialPosition* position = point.GetPosition();
+    std::string text =
+        point.GetNameText() + "|" + std::to_string(point.GetName().GetTagNumber()) + "|" +
+        point.GetName().GetTagText() + "|" + std::to_string(point.GetTagValue()) + "|" +
+        point.GetDescription() + "|" + point.GetRemark() + "|" + std::to_string(point.GetState()) +
+        "|" + std::to_string(point.IsActive()) + std::to_string(point.IsNameGiven()) +
+        std::to_string(point.IsSecondPartGiven()) + std::to_string(point.IsThirdPartGiven()) +
+        std::to_string(point.IsFourthPartGiven()) + "|" +
+        std::to_string(point.GetObservationCount()) + "|" +
+        std::to_string(point.GetRequiredCount()) + "|";
+    if (position != nullptr) {
+        text += std::to_string(position->GetVector().GetComponent(0)) + "," +
+                std::to_string(position->GetStatusKind());
+    }
+    return text;
+}
+
+// Copies share their contents until one of them changes (copy on write): whatever operation
+// changes one of two copies, the other keeps every field as it was, whichever of them changes.
+TEST(SpatialPoint, ChangingACopyOrItsSourceLeavesTheOtherAsItWas) {
+    struct Change {
+        const char* what;
+        void (*apply)(TSpatialPoint&);
+    };
+    const Change changes[] = {
+        {"SetNameText", [](TSpatialPoint& p) { p.SetNameText("Q9"); }},
+        {"SetNameTextSilently", [](TSpatialPoint& p) { p.SetNameTextSilently("Q9"); }},
+        {"SetName", [](TSpatialPoint& p) { p.SetName(TSpatialPointName("Q9")); }},
+        {"SetTagValue", [](TSpatialPoint& p) { p.SetTagValue(7.25); }},
+        {"SetDescription", [](TSpatialPoint& p) { p.SetDescription("new"); }},
+        {"SetRemark", [](TSpatialPoint& p) { p.SetRemark(""); }},
+        {"SetState", [](TSpatialPoint& p) { p.SetState(1); }},
+        {"AddObservations", [](TSpatialPoint& p) { p.AddObservations(-2); }},
+        {"Deactivate", [](TSpatialPoint& p) { p.Deactivate(); }},
+        {"SetSecondPartGiven", [](TSpatialPoint& p) { p.SetSecondPartGiven(true); }},
+        {"SetPosition", [](TSpatialPoint& p) { p.SetPosition(PositionOfKind(3, nullptr, 5.0)); }},
+        {"SetPosition(null)", [](TSpatialPoint& p) { p.SetPosition(nullptr); }},
+        {"GetPosition()->SetVector",
+         [](TSpatialPoint& p) { p.GetPosition()->SetVector(TPositionVector(8.0, 8.0, 8.0, 0)); }},
+        {"GetPosition()->SetStatusKind",
+         [](TSpatialPoint& p) { p.GetPosition()->SetStatusKind(4); }},
+        {"UpdateRequirement after a status change",
+         [](TSpatialPoint& p) {
+             p.GetPosition()->SetStatusKind(6);
+             p.UpdateRequirement();
+         }},
+        {"Assign", [](TSpatialPoint& p) { p.Assign(TSpatialPoint()); }},
+    };
+    TSpatialPoint source;
+    TSpatialPointName name("P1");
+    name.SetTagNumber(9);
+    name.SetTagText("bolt ");
+    source.SetName(name);
+    source.SetPosition(PositionOfKind(9));
+    source.SetDescription("old pillar");
+    source.SetRemark("remark");
+    source.SetTagValue(12.5);
+    source.UpdateRequirement();
+    source.AddObservations(4);
+    const std::string before = Snapshot(source);
+
+    for (const Change& change : changes) {
+        for (const bool changeTheCopy : {true, false}) {
+            TSpatialPoint original(source);
+            TSpatialPoint copy(original);
+            TSpatialPoint& changed = changeTheCopy ? copy : original;
+            const TSpatialPoint& other = changeTheCopy ? original : copy;
+            const TSpatialPosition* otherPosition = other.GetPosition();
+            change.apply(changed);
+            EXPECT_NE(Snapshot(changed), before) << change.what << ": the change shows";
+            EXPECT_EQ(Snapshot(other), before)
+                << change.what << (changeTheCopy ? " on the copy" : " on the source");
+            EXPECT_EQ(other.GetPosition(), otherPosition) << change.what;
+        }
+    }
+    EXPECT_EQ(Snapshot(source), before);
+}
+
+// Copies of one point changed and destroyed on two threads at once each end up with their own
+// contents (ThreadSanitizer checks the sharing in the test command).
+TEST(SpatialPoint, CopiesChangeIndependentlyOnTwoThreads) {
+    TSpatialPoint source;
+    source.SetNameText("P1");
+    source.SetPosition(PositionOfKind(9));
+    constexpr int kCopies = 2000;
+    std::vector<TSpatialPoint> first(kCopies, source);
+    std::vector<TSpatialPoint> second(kCopies, source);
+    const auto work = [](std::vector<TSpatialPoint>& points, double x) {
+        for (TSpatialPoint& point : points) {
+            const TSpatialPoint keep(point);
+            point.GetPosition()->SetVector(TPositionVector(x, x, x, 0));
+            point.SetTagValue(x);
+        }
+    };
+    std::thread other(work, std::ref(second), 4.0);
+    work(first, 3.0);
+    other.join();
+    EXPECT_EQ(source.GetPosition()->GetVector().GetComponent(0), 1.0);
+    EXPECT_EQ(source.GetTagValue(), -1.0);
+    for (int i = 0; i < kCopies; ++i) {
+        ASSERT_EQ(first[i].GetPosition()->GetVector().GetComponent(0), 3.0);
+        ASSERT_EQ(first[i].GetTagValue(), 3.0);
+        ASSERT_EQ(second[i].GetPosition()->GetVector().GetComponent(0), 4.0);
+        ASSERT_EQ(second[i].GetTagValue(), 4.0);
     }
 }
 
