@@ -32,16 +32,15 @@ bool TAReferenceFrame::IsRegistered() const {
 }
 
 TVRefFrameTransformation* TAReferenceFrame::GetOwnTransformation() {
-    if (!fEmptyOwnTransformation) {
+    std::call_once(fEmptyOwnTransformationMade, [this] {
         fEmptyOwnTransformation = std::make_unique<THelmertRefFrameTransform>();
-    }
+    });
     return fEmptyOwnTransformation.get();
 }
 
 TVReferenceFrame* TAReferenceFrame::GetBaseFrame() {
-    if (!fNullBaseFrame) {
-        fNullBaseFrame = std::make_unique<TGeodeticRefFrame>("NULL");
-    }
+    std::call_once(fNullBaseFrameMade,
+                   [this] { fNullBaseFrame = std::make_unique<TGeodeticRefFrame>("NULL"); });
     return fNullBaseFrame.get();
 }
 
@@ -58,10 +57,8 @@ void TAReferenceFrame::GetSecondAngle(TAngle& out) const {
 }
 
 TVRefFrameTransformation* TAReferenceFrame::GetOwnInverseTransformation() {
-    if (!fOwnInverseMade) {
-        fOwnInverseTransformation = CreateInverseOf(GetOwnTransformation());
-        fOwnInverseMade = true;
-    }
+    std::call_once(fOwnInverseMade,
+                   [this] { fOwnInverseTransformation = CreateInverseOf(GetOwnTransformation()); });
     return fOwnInverseTransformation.get();
 }
 

@@ -2,6 +2,7 @@
 #define KELVO_FRAMES_TAREFERENCEFRAME_H
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "frames/tvreferenceframe.h"
@@ -100,9 +101,12 @@ private:
 
     std::string fName;
     int fId = 16;
+    // Made on first use, once, also when several threads ask at the same time.
+    std::once_flag fEmptyOwnTransformationMade;
     std::unique_ptr<TARefFrameTransformation> fEmptyOwnTransformation;
+    std::once_flag fOwnInverseMade;
     std::unique_ptr<TARefFrameTransformation> fOwnInverseTransformation;
-    bool fOwnInverseMade = false;
+    std::once_flag fNullBaseFrameMade;
     std::unique_ptr<TGeodeticRefFrame> fNullBaseFrame;
 };
 

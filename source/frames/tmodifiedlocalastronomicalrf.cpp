@@ -74,10 +74,10 @@ TModifiedLocalAstronomicalRF::TModifiedLocalAstronomicalRF(const std::string& na
 TModifiedLocalAstronomicalRF::~TModifiedLocalAstronomicalRF() = default;
 
 TVRefFrameTransformation* TModifiedLocalAstronomicalRF::GetOwnTransformation() {
-    if (!fOwnTransformation) {
+    std::call_once(fOwnTransformationMade, [this] {
         fOwnTransformation = std::make_unique<TMLA2GCTransformation>(
             this, TRefSystemFactory::Instance().GeoidById(fGeoidId));
-    }
+    });
     return fOwnTransformation.get();
 }
 

@@ -2,6 +2,7 @@
 #define KELVO_FRAMES_TMODIFIEDLOCALASTRONOMICALRF_H
 
 #include <memory>
+#include <mutex>
 
 #include "frames/tamodifiedlocalastronomicalrf.h"
 #include "points/tspatialposition.h"
@@ -64,6 +65,8 @@ private:
     TAngle fFirstAngle;
     TAngle fSecondAngle;
     TVReferenceFrame* fAnchor;
+    // Made on first use, once, also when several threads ask at the same time.
+    std::once_flag fOwnTransformationMade;
     std::unique_ptr<TARefFrameTransformation> fOwnTransformation;
 };
 

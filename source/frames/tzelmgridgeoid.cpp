@@ -6,6 +6,7 @@
 
 #include "frames/tvreferenceframe.h"
 #include "points/tspatialposition.h"
+#include "tprogramend.h"
 
 namespace kelvo {
 
@@ -129,10 +130,14 @@ void TZelmGridGeoid::CheckedXY(const TSpatialPosition& position, double& x, doub
     const bool inside = fLowerCorner.GetComponent(0) <= x && x <= fUpperCorner.GetComponent(0) &&
                         fLowerCorner.GetComponent(1) <= y && y <= fUpperCorner.GetComponent(1);
     if (!inside) {
-        std::cerr << "Error : spatial position not in the DUV grid" << std::endl;
-        if (gOutsideHandler != nullptr) {
-            gOutsideHandler();
+        const char* const message = "Error : spatial position not in the DUV grid\n";
+        if (gOutsideHandler == nullptr) {
+            // On a thread that runs a task for another, the owner ends the program once the
+            // tasks have ended (TProgramEnd).
+            TProgramEnd::End(1, message);
         }
+        std::cerr << message << std::flush;
+        gOutsideHandler();
         std::exit(1);
     }
 }

@@ -52,7 +52,9 @@ public:
     // What a query outside the valid area does after its message: null (the default) ends
     // the program with exit code 1; a handler set here runs instead, and must not return (a
     // harness that runs the program many times in one process throws from it). Returns the
-    // previous handler. Process-wide, not locked.
+    // previous handler. Process-wide, not locked: set it while no query runs. Without a
+    // handler, the end of the program goes through TProgramEnd (on a thread that runs a task
+    // for another, the owner of the task ends the program).
     using TOutsideHandler = void (*)();
     static TOutsideHandler SetOutsideHandler(TOutsideHandler handler);
 

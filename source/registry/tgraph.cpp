@@ -1,6 +1,8 @@
 #include "registry/tgraph.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "dynamicpriorityqueue.h"
 #include "frames/tareferenceframe.h"
@@ -10,26 +12,46 @@ namespace kelvo {
 
 namespace {
 
-TGraph* gGraph = nullptr;
+// The graph, published only once it is filled.
+std::atomic<TGraph*> gGraph{nullptr};
+
+std::mutex& InstanceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 } // namespace
 
 TGraph& TGraph::GraphInstance() {
-    if (gGraph == nullptr) {
-        gGraph = new TGraph();
-        TRefSystemFactory& registry = TRefSystemFactory::Instance();
-        for (int k = 0; k < 15; ++k) {
-            gGraph->AddTransformationPair(registry.TransformationById(k),
-                                          registry.TransformationById(k + 15));
-        }
-        gGraph->AddNode(registry.FrameById(4));
+    TGraph* graph = gGraph.load(std::memory_order_acquire);
+    if (graph != nullptr) {
+        return *graph;
     }
-    return *gGraph;
+    // The registry first, outside the lock: the registry's teardown destroys the graph
+    // while holding its own lock, so the two locks are always taken in that order.
+    TRefSystemFactory& registry = TRefSystemFactory::Instance();
+    const std::lock_guard<std::mutex> lock(InstanceMutex());
+    graph = gGraph.load(std::memory_order_relaxed);
+    if (graph == nullptr) {
+        graph = new TGraph();
+        for (int k = 0; k < 15; ++k) {
+            graph->AddTransformationPair(registry.TransformationById(k),
+                                         registry.TransformationById(k + 15));
+        }
+        graph->AddNode(registry.FrameById(4));
+        gGraph.store(graph, std::memory_order_release);
+    }
+    return *graph;
 }
 
 void TGraph::DestroyGraphInstance() {
-    delete gGraph;
-    gGraph = nullptr;
+    const std::lock_guard<std::mutex> lock(InstanceMutex());
+    delete gGraph.exchange(nullptr);
+}
+
+long TGraph::GetSearchCount() const {
+    const std::lock_guard<std::recursive_mutex> lock(fMutex);
+    return fSearchCount;
 }
 
 int TGraph::AddNode(TVReferenceFrame* frame) {
@@ -95,11 +117,13 @@ void TGraph::ComputeDistances(std::vector<int>& distances, std::vector<int>& pre
 
 void TGraph::FindRoute(TRoute& route, const TRefFrameWrapper& source,
                        const TRefFrameWrapper& target) {
+    const std::lock_guard<std::recursive_mutex> lock(fMutex);
     route = Lookup(source.GetFrame(), target.GetFrame()).fLastFirst;
 }
 
 std::shared_ptr<const TGraph::TRouteSteps> TGraph::FindSteps(TVReferenceFrame* source,
                                                              TVReferenceFrame* target) {
+    const std::lock_guard<std::recursive_mutex> lock(fMutex);
     return Lookup(source, target).fSteps;
 }
 

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ namespace kelvo {
 // The graph remembers the last query (one entry) and answers a repeated query from that
 // memory without searching. The memory is keyed by the frames' names; a route that carries
 // the own transformation of a frame that is not a node is only reused for that very frame.
+//
+// Threads: GraphInstance makes the graph once, also when several threads ask first at the
+// same time, and route queries (FindRoute, FindSteps) may come from several threads at once:
+// a lock guards the memory and the search, and the routes handed out are copies or shared
+// read-only. Building the graph (AddNode, AddTransformationPair) and DestroyGraphInstance
+// must not run while it is used.
 class TGraph {
 public:
     // Steps of a route listed last first (the order of FindRoute); a null first entry means
@@ -77,7 +84,7 @@ public:
     // The transformation on the edge from node i to node j; null when there is no edge.
     TVRefFrameTransformation* GetEdge(int i, int j) const;
     // The number of searches run so far (queries answered from memory do not count).
-    long GetSearchCount() const { return fSearchCount; }
+    long GetSearchCount() const;
 
 private:
     TGraph() = default;
@@ -102,6 +109,9 @@ private:
     void Search(TVReferenceFrame* source, TVReferenceFrame* target);
 
     std::vector<TNode> fNodes;
+    // Guards the memory below and the search count; recursive, since a search may make a
+    // frame's own transformation, which may ask for a route itself.
+    mutable std::recursive_mutex fMutex;
     TCachedRoute fCachedRoute;
     std::string fCachedSourceName = "NULL";
     std::string fCachedTargetName = "NULL";

@@ -1,5 +1,6 @@
 #include "registry/trefsystemfactory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "points/tspatialposition.h"
 #include "registry/tgraph.h"
 #include "registry/tgridgeoiddata.h"
+#include "tprogramend.h"
 #include "transformations/tenlargement.h"
 #include "transformations/thelmertrefframetransform.h"
 #include "transformations/tla2lgtransformation.h"
@@ -33,11 +35,19 @@ namespace kelvo {
 
 namespace {
 
-TRefSystemFactory* gRegistry = nullptr;
+// The registry, published to other threads only once it is filled.
+std::atomic<TRefSystemFactory*> gRegistry{nullptr};
+// The registry being filled: what the filling thread itself finds meanwhile.
+TRefSystemFactory* gFilling = nullptr;
+
+// Guards making and destroying the registry; recursive, since filling it asks for it.
+std::recursive_mutex& InstanceMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
 
 [[noreturn]] void Fatal(const char* message) {
-    std::cerr << message << std::flush;
-    std::exit(1);
+    TProgramEnd::End(1, message);
 }
 
 double Gon(double gon) {
@@ -72,28 +82,42 @@ std::unique_ptr<TARefFrameTransformation> NewHelmert(TVReferenceFrame* source,
 } // namespace
 
 TRefSystemFactory& TRefSystemFactory::Instance() {
-    if (gRegistry == nullptr) {
-        // Published before it is filled, so that anything asked during the filling finds the
-        // registry instead of making another one.
-        gRegistry = new TRefSystemFactory();
-        gRegistry->Fill();
+    TRefSystemFactory* registry = gRegistry.load(std::memory_order_acquire);
+    if (registry != nullptr) {
+        return *registry;
     }
-    return *gRegistry;
+    const std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
+    registry = gRegistry.load(std::memory_order_relaxed);
+    if (registry != nullptr) {
+        return *registry;
+    }
+    if (gFilling != nullptr) {
+        // Asked while it is being filled (by this thread, which holds the lock): anything
+        // asked during the filling finds the registry instead of making another one.
+        return *gFilling;
+    }
+    gFilling = new TRefSystemFactory();
+    gFilling->Fill();
+    registry = gFilling;
+    gFilling = nullptr;
+    gRegistry.store(registry, std::memory_order_release);
+    return *registry;
 }
 
 void TRefSystemFactory::DestroyInstance() {
-    if (gRegistry == nullptr) {
+    const std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
+    TRefSystemFactory* registry = gRegistry.load(std::memory_order_relaxed);
+    if (registry == nullptr) {
         return;
     }
     TGraph::DestroyGraphInstance();
-    TRefSystemFactory* registry = gRegistry;
     registry->fTransformations.clear();
     registry->fGeoids.clear();
     registry->fEllipsoids.clear();
     registry->fFrames.clear();
     registry->fOnDemandFrames.clear();
     delete registry;
-    gRegistry = nullptr;
+    gRegistry.store(nullptr, std::memory_order_release);
 }
 
 TRefSystemFactory::~TRefSystemFactory() = default;
@@ -315,6 +339,7 @@ bool TRefSystemFactory::ContainsFrame(const TVReferenceFrame* frame) const {
 }
 
 TAReferenceFrame* TRefSystemFactory::NewLocalFrame() {
+    const std::lock_guard<std::mutex> lock(fOnDemandMutex);
     fOnDemandFrames.push_back(std::make_unique<T3DLocalRefFrame>("Local Reference Frame"));
     return fOnDemandFrames.back().get();
 }
@@ -325,6 +350,7 @@ TAReferenceFrame* TRefSystemFactory::NewMlaFrame(const TSpatialPosition* origin,
     if (origin == nullptr) {
         return nullptr;
     }
+    const std::lock_guard<std::mutex> lock(fOnDemandMutex);
     fOnDemandFrames.push_back(std::make_unique<TModifiedLocalAstronomicalRF>(
         "mla", geoidId, *origin, TFreeVector(0.0, 0.0, 0.0, 0), firstAngle, secondAngle));
     return fOnDemandFrames.back().get();

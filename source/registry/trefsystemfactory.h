@@ -2,6 +2,7 @@
 #define KELVO_REGISTRY_TREFSYSTEMFACTORY_H
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "frames/tageoidmodel.h"
@@ -16,9 +17,13 @@ class TSpatialPosition;
 
 // The registry of every reference ellipsoid, geoid model, reference frame and frame
 // transformation the program knows, with fixed contents built by code. A process-wide
-// singleton made and filled on the first Instance call (not thread-safe) and torn down by
-// DestroyInstance; it owns everything in its lists, and every other reference to them is
-// non-owning.
+// singleton made and filled on the first Instance call and torn down by DestroyInstance; it
+// owns everything in its lists, and every other reference to them is non-owning.
+//
+// Threads: Instance makes the registry once, also when several threads ask first at the same
+// time (the others wait until it is filled); the look-ups only read fixed lists, and
+// NewLocalFrame and NewMlaFrame take a lock, so all of them may run on several threads at
+// once. DestroyInstance must not run while the registry is used.
 //
 // Frames 0 to 15 (the registered frames), geoids 0 to 4 and 6, transformations 0 to 29
 // (forward k and its inverse k + 15). Frames made later by NewLocalFrame and NewMlaFrame are
@@ -74,6 +79,7 @@ private:
     std::vector<std::unique_ptr<TAGeoidModel>> fGeoids;
     std::vector<std::unique_ptr<TReferenceEllipsoid>> fEllipsoids;
     std::vector<std::unique_ptr<TAReferenceFrame>> fFrames;
+    std::mutex fOnDemandMutex; // guards fOnDemandFrames
     std::vector<std::unique_ptr<TAReferenceFrame>> fOnDemandFrames;
     std::vector<std::unique_ptr<TARefFrameTransformation>> fTransformations;
     TAReferenceFrame* fAnchor3 = nullptr;

@@ -1,7 +1,6 @@
 #include "transformations/tcoordsysfactory.h"
 
-#include <cstdlib>
-#include <iostream>
+#include "tprogramend.h"
 
 namespace kelvo {
 
@@ -28,9 +27,7 @@ const TVCoordinateSystem& TCoordSysFactory::FindCoordSys(int id) const {
             return *coordSys;
         }
     }
-    std::cerr << "Error : Id. not in CoordSysList";
-    std::cerr.flush();
-    std::exit(1);
+    TProgramEnd::End(1, "Error : Id. not in CoordSysList");
 }
 
 } // namespace kelvo
