@@ -108,7 +108,11 @@ bool TListingWriter::OpenOutput(const std::string& title, double tolerance,
     const TPointLayout pointLayout(fNameWidth, fPrecision + 9, fPrecision, 7, fPrecision, false, 9);
     const TTableLayout tableLayout(fNameWidth, q + 5, settingB, settingA, 7, settingB, settingA,
                                    false);
-    fStream = std::make_unique<TPointFormatter>(0, active, pointLayout, tableLayout);
+    TStreamDescription description(active);
+    if (fOutputLocation) {
+        description.SetLocation(*fOutputLocation);
+    }
+    fStream = std::make_unique<TPointFormatter>(0, description, pointLayout, tableLayout);
     if (!fStream->GetMessage().empty()) {
         reason = fStream->GetMessage();
         fStream.reset();

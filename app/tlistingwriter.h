@@ -5,10 +5,12 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "numeric/tfreevector.h"
 #include "numeric/tpositionvector.h"
+#include "projectframework/streamformatters/tfilelocation.h"
 #include "projectframework/streamformatters/tpointformatter.h"
 #include "projectframework/streamformatters/tpositiontablewriter.h"
 #include "projectframework/streamformatters/ttablewriter.h"
@@ -30,14 +32,17 @@ class TSpatialPoint;
 // Set-up (OpenOutput), with p the active point file's precision, A and B its table settings
 // and q the greater of them: the name width n is the active file's, or for a results file
 // (empty error text) the greater of the active and passive files'; the stream is a
-// TPointFormatter in mode 0 on the active point file's description (whose name is the file
-// to write), with the point layout (n, p + 9, p, 7, p, no flag, 9) and the table layout
+// TPointFormatter in mode 0 on the active point file's description (with the output
+// location, when one was given, as the file to write), with the point layout (n, p + 9, p,
+// 7, p, no flag, 9) and the table layout
 // (n, q + 5, B, A, 7, B, A, no flag); its separator S is two blanks. The table-writer base
 // and a position-table writer (coordinate triples, name cells) are bound to it.
 //
 // The writer owns the stream; CloseOutput (or the writer's destruction) closes the file.
-// The writer never renames or removes the file. A point that cannot be converted may throw
-// the text "incorrect value" from the frames; the caller discards the file then.
+// The writer never renames or removes the file. It only reads its inputs (the point files,
+// the model, the carried points), so writers of different files may run at the same time. A point
+// that cannot be converted may throw the text "incorrect value" from the frames; the caller
+// discards the file then.
 class TListingWriter : public TTableWriter {
 public:
     // Gives the local date and time of the listing's "Fait:" line.
@@ -53,6 +58,10 @@ public:
 
     // Replaces the clock (the current local time by default); tests fix the date with it.
     void SetClock(TClock clock);
+    // The file to write: the stream is opened on a copy of the active point file's
+    // description with this location. Without it, the active point file's own location is
+    // the file written.
+    void SetOutputLocation(const TFileLocation& location) { fOutputLocation = location; }
     // The transform list's points already carried into the new system, in list order, for
     // the writer to use instead of transforming each point itself (null: it transforms them;
     // so it does for positions beyond the table). Not owned; must outlive the writing.
@@ -159,6 +168,7 @@ private:
     std::string fPointFailure;
     TClock fClock;
     const TCarriedPoints* fCarried = nullptr;
+    std::optional<TFileLocation> fOutputLocation;
 };
 
 } // namespace kelvo

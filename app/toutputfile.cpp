@@ -58,6 +58,7 @@ TOutputFile::~TOutputFile() {
 bool TOutputFile::Create(std::string& reason) {
     Discard();
     fCommitted = false;
+    fSynced = false;
     if (fFinalName.empty()) {
         reason = "no file name";
         return false;
@@ -105,8 +106,8 @@ bool TOutputFile::Create(std::string& reason) {
     return true;
 }
 
-bool TOutputFile::Commit(std::string& reason) {
-    if (fCommitted) {
+bool TOutputFile::Sync(std::string& reason) {
+    if (fSynced) {
         return true;
     }
     if (fTemporaryName.empty()) {
@@ -121,10 +122,21 @@ bool TOutputFile::Commit(std::string& reason) {
         if (descriptor >= 0) {
             close(descriptor);
         }
-        Discard();
         return false;
     }
     close(descriptor);
+    fSynced = true;
+    return true;
+}
+
+bool TOutputFile::Commit(std::string& reason) {
+    if (fCommitted) {
+        return true;
+    }
+    if (!Sync(reason)) {
+        Discard();
+        return false;
+    }
     if (std::rename(fTemporaryName.c_str(), fFinalName.c_str()) != 0) {
         reason = SystemError(errno);
         Discard();

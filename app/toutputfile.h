@@ -38,8 +38,12 @@ public:
     const std::string& GetTemporaryName() const { return fTemporaryName; }
     bool IsCommitted() const { return fCommitted; }
 
-    // Makes the temporary file durable and renames it onto the final name. On failure the
-    // temporary file is removed and the final file is left as it was.
+    // Makes the temporary file durable (puts its contents on the disk), once; false with the
+    // reason when that fails. Touches nothing but the temporary file, so the files of one
+    // run may be made durable on several threads at once.
+    bool Sync(std::string& reason);
+    // Makes the temporary file durable (unless Sync did) and renames it onto the final name.
+    // On failure the temporary file is removed and the final file is left as it was.
     bool Commit(std::string& reason);
     // Removes the temporary file unless it was committed. Safe to call more than once.
     void Discard();
@@ -51,6 +55,7 @@ public:
 private:
     std::string fFinalName;
     std::string fTemporaryName;
+    bool fSynced = false;
     bool fCommitted = false;
 };
 

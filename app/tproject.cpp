@@ -6,11 +6,13 @@
 #include "numeric/tpositionvector.h"
 #include "projectframework/streamformatters/tpointformatter.h"
 #include "registry/trefsystemfactory.h"
+#include "tconcurrenttasks.h"
 #include "tcoordinateswriter.h"
 #include "tfilecheck.h"
 #include "tgeometrywarnings.h"
 #include "tinputreader.h"
 #include "toutputfile.h"
+#include "tprogramend.h"
 #include "tpunchwriter.h"
 #include "tresultslisting.h"
 
@@ -22,19 +24,6 @@ const char* const kEarlierResultsWarning = "earlier-results";
 
 const char* const kIncorrectValueReason =
     " (position too far from the site for the projection frame)";
-
-// Puts the active point file's location back when leaving the scope.
-class TLocationRestorer {
-public:
-    explicit TLocationRestorer(TPointFile& file) : fFile(file), fLocation(file.GetLocation()) {}
-    TLocationRestorer(const TLocationRestorer&) = delete;
-    TLocationRestorer& operator=(const TLocationRestorer&) = delete;
-    ~TLocationRestorer() { fFile.SetLocation(fLocation); }
-
-private:
-    TPointFile& fFile;
-    TFileLocation fLocation;
-};
 
 } // namespace
 
@@ -189,76 +178,99 @@ void TProject::NoteEarlierResults() {
 }
 
 bool TProject::WriteFiles(const std::vector<std::pair<TResultFile, TFileLocation>>& files) {
-    const TLocationRestorer restorer(fActivePointFile);
+    const std::size_t count = files.size();
     std::vector<std::unique_ptr<TOutputFile>> outputs;
-    const auto fail = [this](const std::string& name, const std::string& reason) {
-        fOutputErrorText += TOutputFile::FailureText(name, reason);
-        return false;
-    };
-
-    for (const auto& [file, location] : files) {
-        outputs.push_back(std::make_unique<TOutputFile>(location.GetFullName()));
-        TOutputFile& output = *outputs.back();
-        std::string reason;
-        if (!output.Create(reason)) {
-            return fail(output.GetFinalName(), reason);
+    std::vector<std::string> reasons(count);
+    // Not vector<bool>: its elements share words, and the tasks set theirs at the same time.
+    std::vector<char> created(count, 0);
+    std::vector<char> written(count, 0);
+    std::vector<TResultFileNotes> notes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        outputs.push_back(std::make_unique<TOutputFile>(files[i].second.GetFullName()));
+        created[i] = outputs[i]->Create(reasons[i]);
+        if (!created[i]) {
+            // The files after it would not be written one after the other either.
+            break;
+        }
+    }
+    // Each task touches its own output, notes and reason only, and reads the project.
+    const std::vector<std::exception_ptr> thrown = TConcurrentTasks::Run(count, [&](std::size_t i) {
+        if (!created[i]) {
+            return;
         }
         TFileLocation temporary;
-        temporary.SetName(output.GetTemporaryName());
-        fActivePointFile.SetLocation(temporary);
-        if (!WriteResultFile(file, reason)) {
-            return fail(output.GetFinalName(), reason);
+        temporary.SetName(outputs[i]->GetTemporaryName());
+        written[i] = WriteResultFile(files[i].first, temporary, notes[i], reasons[i]) &&
+                     outputs[i]->Sync(reasons[i]);
+    });
+
+    for (std::size_t i = 0; i < count; ++i) {
+        if (created[i] && !notes[i].fPointFailure.empty()) {
+            fPointFailures += notes[i].fPointFailure + "\n";
+        }
+        if (thrown[i]) {
+            TProgramEnd::Rethrow(thrown[i]);
+        }
+        if (!created[i] || !written[i]) {
+            fOutputErrorText += TOutputFile::FailureText(outputs[i]->GetFinalName(), reasons[i]);
+            return false;
+        }
+    }
+    for (const TResultFileNotes& note : notes) {
+        for (const TWarning& warning : note.fWarnings.Get()) {
+            fResultWarnings.Add(warning.fCode, warning.fMessage);
         }
     }
     for (const std::unique_ptr<TOutputFile>& output : outputs) {
         std::string reason;
         if (!output->Commit(reason)) {
-            return fail(output->GetFinalName(), reason);
+            fOutputErrorText += TOutputFile::FailureText(output->GetFinalName(), reason);
+            return false;
         }
     }
     return true;
 }
 
-bool TProject::WriteResultFile(TResultFile file, std::string& reason) {
+bool TProject::WriteResultFile(TResultFile file, const TFileLocation& output,
+                               TResultFileNotes& notes, std::string& reason) const {
     const TEstimationModel& model = fComputation.GetModel();
     switch (file) {
-    case TResultFile::kErrorReport:
-        return TResultsListing().WriteErrorReport(fTitle, fTolerance, fActivePointFile, fErrorText,
-                                                  reason);
+    case TResultFile::kErrorReport: {
+        TResultsListing listing;
+        listing.SetOutputLocation(output);
+        return listing.WriteErrorReport(fTitle, fTolerance, fActivePointFile, fErrorText, reason);
+    }
     case TResultFile::kResultsListing: {
         TResultsListing listing;
+        listing.SetOutputLocation(output);
         listing.SetCarriedPoints(&fCarried);
         const bool written = listing.WriteResults(fTitle, fTolerance, fActivePointFile,
                                                   fPassivePointFile, model, fTransformList, reason);
-        NotePointFailure(listing);
+        notes.fPointFailure = listing.GetPointFailure();
         return written;
     }
     case TResultFile::kPunchFile: {
         TPunchWriter punch;
+        punch.SetOutputLocation(output);
         punch.SetCarriedPoints(&fCarried);
         const bool written = punch.Write(fTitle, fTolerance, fActivePointFile, fPassivePointFile,
                                          model, fTransformList, reason);
-        NotePointFailure(punch);
+        notes.fPointFailure = punch.GetPointFailure();
         return written;
     }
     case TResultFile::kCoordinatesFile: {
         TCoordinatesWriter coordinates;
+        coordinates.SetOutputLocation(output);
         coordinates.SetCarriedPoints(&fCarried);
-        coordinates.SetWarnings(&fResultWarnings);
+        coordinates.SetWarnings(&notes.fWarnings);
         const bool written = coordinates.Write(fTitle, fTolerance, fActivePointFile,
                                                fPassivePointFile, model, fTransformList, reason);
-        NotePointFailure(coordinates);
+        notes.fPointFailure = coordinates.GetPointFailure();
         return written;
     }
     }
     reason = "no writer for this result file";
     return false;
-}
-
-void TProject::NotePointFailure(const TListingWriter& writer) {
-    if (!writer.GetPointFailure().empty()) {
-        fPointFailures += writer.GetPointFailure() + "\n";
-    }
 }
 
 } // namespace kelvo

@@ -24,9 +24,10 @@ class TListingWriter;
 // line feed; any message stops the run before the computation. The title is the one title
 // of the run (a process runs one project).
 //
-// Writing the results (WriteResults) is done file by file through WriteResultFile; every
-// file is written under a temporary name beside its final name, and the files are renamed
-// into place only after all of them were written completely (see WriteResults).
+// Writing the results (WriteResults) is done file by file through WriteResultFile, the files
+// at the same time; every file is written under a temporary name beside its final name, and
+// the files are renamed into place only after all of them were written completely (see
+// WriteResults).
 class TProject {
 public:
     // The result files a writer may be asked for.
@@ -48,6 +49,8 @@ public:
 
     const std::string& GetErrorText() const { return fErrorText; }
     void SetErrorText(const std::string& text) { fErrorText = text; }
+    // Adds to the end of the error text (in time linear in the text added).
+    void AppendErrorText(const std::string& text) { fErrorText += text; }
 
     // The warnings of the run (reading and computing), in the order they arose. They change
     // neither the result files nor the exit code; the application prints them to standard
@@ -103,10 +106,12 @@ public:
     // when the error text is not empty, the results listing holding the error report alone.
     // With the results, the warnings about the solution's geometry (TGeometryWarnings: common
     // points nearly on one line, carried points beyond the common points) join the warnings.
-    // Each file is written under a temporary name beside its final name (the active point
-    // file's name is that temporary name while its writer runs, and is restored afterwards);
-    // only when every file was written completely are they renamed into place. So a failure
-    // leaves every older result file as it was, and no temporary file remains.
+    // Each file is written under a temporary name beside its final name, the three files at
+    // the same time, each on a thread of its own, and made durable there; only when every
+    // file was written completely are they renamed into place, in the order listing, punch
+    // file, coordinates file. So a failure leaves every older result file as it was, and no
+    // temporary file remains. What a failure reports is what writing the files one after the
+    // other would report: the first file in that order that failed.
     //
     // False when a file could not be created, written or renamed: GetOutputErrorText then
     // tells which file and why.
@@ -135,25 +140,44 @@ public:
     const std::string& GetOutputErrorText() const { return fOutputErrorText; }
 
 protected:
-    // The seam of the result writers. Writes one result file, whole, through an output stream
-    // (a TPointFormatter in mode 0) opened on the active point file's description, whose file
-    // name WriteResults has set to the file to write. Returns true when the file was written
-    // completely: the stream was opened (no opening message) and its Flush() after the last
-    // line succeeded (output is buffered, so write errors show at the latest there).
-    // Otherwise returns false and puts the reason in `reason`, for instance the
-    // stream's opening message. The writer must not rename, remove or keep the file.
+    // What writing one result file gives besides the file.
+    struct TResultFileNotes {
+        // The first point the writer could not write ("Point <name>: <what>",
+        // TListingWriter::GetPointFailure); empty when it wrote every point.
+        std::string fPointFailure;
+        // The writer's warnings (the coordinates file's values wider than their fields).
+        TWarningList fWarnings;
+    };
+
+    // The seam of the result writers. Writes one result file, whole, into the file `output`
+    // (a temporary file beside the final one, which WriteResults renames into place) through
+    // an output stream (a TPointFormatter in mode 0) on the active point file's description
+    // with that location. Returns true when the file was written completely: the stream was
+    // opened (no opening message) and its Flush() after the last line succeeded (output is
+    // buffered, so write errors show at the latest there). Otherwise returns false and puts
+    // the reason in `reason`, for instance the stream's opening message. The writer must not
+    // rename, remove or keep the file.
     //
     // A writer reads what it needs from the project: GetTitle, GetTolerance, the three point
-    // files, GetErrorText (error report) and GetComputation (pairs, model, BuildTransformation).
-    // It may throw the "incorrect value" of the frame conversions; WriteResults handles it.
+    // files, GetErrorText (error report), GetComputation (pairs, model, BuildTransformation)
+    // and GetCarriedPoints; what else it has to tell goes into `notes`. It changes nothing of
+    // the project: WriteResults runs the writers of the three result files at the same time,
+    // each on a thread of its own. It may throw the "incorrect value" of the frame
+    // conversions; WriteResults handles it.
     //
     // The error report and the results listing are written by TResultsListing, the punch
     // file by TPunchWriter and the coordinates file by TCoordinatesWriter.
-    virtual bool WriteResultFile(TResultFile file, std::string& reason);
+    virtual bool WriteResultFile(TResultFile file, const TFileLocation& output,
+                                 TResultFileNotes& notes, std::string& reason) const;
 
 private:
-    // Writes the files under temporary names and renames them into place when all were
-    // written; false (and the output error text) on failure.
+    // Writes the files under temporary names, all at the same time, and renames them into
+    // place, in order, when all were written; false (and the output error text) on failure.
+    // The outcome is that of writing them one after the other and stopping at the first
+    // failure: the first file in order that could not be created or written (or whose writer
+    // threw, which is thrown again here) decides, and only the notes of the files up to it
+    // count (their point failures join fPointFailures; the warnings of all of them, when all
+    // were written, join fResultWarnings).
     bool WriteFiles(const std::vector<std::pair<TResultFile, TFileLocation>>& files);
 
     // One line per point of the transform list that fCarried could not carry (see
@@ -161,8 +185,6 @@ private:
     std::string UncarriedPointMessages() const;
     // The "earlier-results" warning when the punch or coordinates file exists.
     void NoteEarlierResults();
-    // Adds the writer's point failure, if any, to fPointFailures.
-    void NotePointFailure(const TListingWriter& writer);
 
     // The messages for an "incorrect value" thrown while converting points: one line per
     // point of the active and passive files that cannot be carried into the computation's

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,17 +32,26 @@ const char* NameOf(TResultFile file) {
 
 // A project whose writers write "<file> new" into the file they are given, except that one
 // file can be made to fail half-way or to throw the "incorrect value" of the frame
-// conversions.
+// conversions. The writers run at the same time; each records its file under a lock.
 class TScriptedProject : public TProject {
 public:
     TResultFile fFailing = TResultFile::kErrorReport;
     enum { kNone, kFail, kThrow } fFault = kNone;
-    std::vector<std::string> fWritten;
+    // The files written: the result files in any order (they are written at the same time),
+    // an error report after them.
+    std::vector<std::string> Written() const {
+        const std::lock_guard<std::mutex> lock(fMutex);
+        return fWritten;
+    }
 
 protected:
-    bool WriteResultFile(TResultFile file, std::string& reason) override {
-        fWritten.push_back(NameOf(file));
-        std::ofstream stream(GetActivePointFile().GetFullName(), std::ios::binary);
+    bool WriteResultFile(TResultFile file, const TFileLocation& output, TResultFileNotes&,
+                         std::string& reason) const override {
+        {
+            const std::lock_guard<std::mutex> lock(fMutex);
+            fWritten.push_back(NameOf(file));
+        }
+        std::ofstream stream(output.GetFullName(), std::ios::binary);
         stream << NameOf(file);
         if (file == fFailing && fFault == kFail) {
             reason = "disk full";
@@ -56,6 +66,10 @@ protected:
         }
         return true;
     }
+
+private:
+    mutable std::mutex fMutex;
+    mutable std::vector<std::string> fWritten;
 };
 
 class TProjectWriteTest : public ::testing::Test {
@@ -102,7 +116,7 @@ TEST_F(TProjectWriteTest, WritesTheThreeResultFilesInPlaceOfTheOldOnes) {
 TEST_F(TProjectWriteTest, WritesOnlyTheErrorReportAfterAFailedComputation) {
     fProject.SetErrorText("Error in internal iteration: Solution did not converge.\n");
     EXPECT_TRUE(fProject.WriteResults());
-    EXPECT_EQ(fProject.fWritten, std::vector<std::string>{"error report"});
+    EXPECT_EQ(fProject.Written(), std::vector<std::string>{"error report"});
     EXPECT_EQ(Contents(), (std::vector<std::string>{
                               "error report new\nError in internal iteration: Solution did not "
                               "converge.\n",
@@ -141,8 +155,11 @@ TEST_F(TProjectWriteTest, AnIncorrectValueWhileWritingGivesTheErrorReport) {
     fProject.fFailing = TResultFile::kCoordinatesFile;
     fProject.fFault = TScriptedProject::kThrow;
     EXPECT_TRUE(fProject.WriteResults());
-    EXPECT_EQ(fProject.fWritten,
-              (std::vector<std::string>{"listing", "punch", "coordinates", "error report"}));
+    std::vector<std::string> written = fProject.Written();
+    ASSERT_EQ(written.size(), 4U);
+    EXPECT_EQ(written.back(), "error report");
+    EXPECT_EQ(std::set<std::string>(written.begin(), written.end() - 1),
+              (std::set<std::string>{"listing", "punch", "coordinates"}));
     const std::string message = "Error : incorrect value (position too far from the site for the "
                                 "projection frame)\n";
     EXPECT_EQ(fProject.GetErrorText(), message);
