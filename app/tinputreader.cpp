@@ -8,6 +8,7 @@
 
 #include "points/tspatialpoint.h"
 #include "projectframework/streamformatters/tpointformatter.h"
+#include "tconcurrenttasks.h"
 #include "tpointfile.h"
 #include "tproject.h"
 
@@ -16,6 +17,9 @@ namespace kelvo {
 namespace {
 
 constexpr int kEnd = TTextFileStream::kEndOfFile;
+// Parts that may wait for a worker or for the reader, per worker: enough to keep the
+// workers busy while the reader applies a part, and little memory (a few parts' size).
+constexpr std::size_t kPartsPerWorker = 2;
 // The longest title kept.
 constexpr std::size_t kMaxTitleLength = 256;
 // The longest keyword read: longer than every keyword, so a longer word is none.
@@ -60,16 +64,6 @@ std::string ReadKeywordWord(TPointFormatter& stream) {
     return word;
 }
 
-// Appends the white-space separated words up to the line end, each followed by one blank.
-void ReadWordsOfLine(TPointFormatter& stream, std::string& text) {
-    std::string word;
-    for (stream.SkipBlanks(); !stream.AtLineEnd(); stream.SkipBlanks()) {
-        stream.ReadWord(word);
-        text += word;
-        text += ' ';
-    }
-}
-
 int MapPrecision(int value) {
     return (value >= 0 && value <= 4) || value == 6 || value == 7 ? value : 5;
 }
@@ -83,12 +77,17 @@ std::string ShortestText(double value) {
 
 } // namespace
 
-TInputReader::TInputReader(TProject& project) : fProject(project) {}
+TInputReader::TInputReader(TProject& project, std::size_t partSize, std::size_t threads)
+    : fProject(project), fPartSize(partSize > 0 ? partSize : 1), fThreads(threads) {}
+
+std::size_t TInputReader::DefaultThreads() {
+    return TConcurrentTasks::ThreadCount();
+}
 
 TInputReader::~TInputReader() = default;
 
 void TInputReader::AppendError(const std::string& message) {
-    fProject.SetErrorText(fProject.GetErrorText() + message + "\n");
+    fProject.AppendErrorText(message + "\n");
 }
 
 void TInputReader::ReadActiveFile() {
@@ -245,59 +244,68 @@ TInputReader::TLineNumber TInputReader::ReadPointSection(TPointFormatter& stream
         fFrameSet = true;
     }
 
-    TSpatialPoint point;
     std::string description;
-    for (;; ++line) {
-        // A failed extraction of the line before must not pass for the end of the file.
+    TPointSectionParser::TPart part;
+    const auto apply = [&]() {
+        TSpatialPointList& list = file.GetPointList();
+        // The list's index is read at random places: its slot for a name is asked for a few
+        // records ahead, while the records before are added.
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            if (i + kAhead < part.size() &&
+                part[i + kAhead].fKind == TPointSectionParser::TLine::TKind::kRecord) {
+                list.PrefetchName(part[i + kAhead].fPoint.GetNameText());
+            }
+            ApplyLine(part[i], file, activeFile, line++, description);
+        }
+        part.clear();
+    };
+
+    TPointSectionParser parser(file, TPointSectionParser::FormatsOf(stream), fThreads);
+    const std::size_t waiting = kPartsPerWorker * (fThreads > 0 ? fThreads : 1);
+    std::vector<char> text;
+    for (;;) {
         stream.ClearFailure();
-        stream.SkipBlanks();
-        const int first = stream.Peek();
-        if (first == kEnd) {
+        if (stream.TakeWholeLines(text, fPartSize)) {
+            if (parser.Outstanding() >= waiting && parser.Take(part)) {
+                apply();
+            }
+            parser.Submit(std::move(text));
+            text = std::vector<char>();
+            continue;
+        }
+        // The end of the file, or a line longer than a part: first every line before it.
+        while (parser.Take(part)) {
+            apply();
+        }
+        TPointSectionParser::TLine single;
+        if (!TPointSectionParser::ParseLine(stream, single)) {
             break;
         }
-        if (first == '\n') {
-            stream.SkipLine();
-        } else if (first == '%' || first == '#') {
-            stream.Get();
-            ReadWordsOfLine(stream, description);
-            stream.SkipLine();
-        } else {
-            ReadRecord(stream, file, activeFile, line, point, description);
-            stream.SkipLine();
-        }
+        ApplyLine(single, file, activeFile, line++, description);
     }
     return line;
 }
 
-void TInputReader::ReadRecord(TPointFormatter& stream, TPointFile& file, bool activeFile,
-                              TLineNumber line, TSpatialPoint& point, std::string& description) {
-    int state = 0;
-    const int mark = stream.Peek();
-    if (mark == '!' || mark == '?') {
-        stream.Get();
-        state = mark == '?' ? 2 : 1;
+void TInputReader::ApplyLine(TPointSectionParser::TLine& line, TPointFile& file, bool activeFile,
+                             TLineNumber number, std::string& description) {
+    if (line.fKind == TPointSectionParser::TLine::TKind::kBlank) {
+        return;
     }
+    if (line.fKind == TPointSectionParser::TLine::TKind::kComment) {
+        description += line.fWords;
+        return;
+    }
+    TSpatialPoint& point = line.fPoint;
     point.SetDescription(description);
-    point.SetState(state);
     description.clear();
 
-    stream.SkipBlanks();
-    stream.ReadPoint(point);
-    stream.ClearFailure();
-    stream.SkipBlanks();
-    const bool restOfLine = !stream.AtLineEnd();
-
-    if (TSpatialPosition* position = point.GetPosition()) {
-        position->SetStatusKind(9);
-    }
-    // An accepted point moves into the list (with the name the list may have made up for
-    // it); the point is refilled for the next record and need not tell the list about that.
+    // An accepted point moves into the list (with the name the list may have made up for it).
     TSpatialPointList& list = file.GetPointList();
     const bool accepted = list.AddPoint(std::move(point));
     if (accepted) {
         file.IncrementPointCount();
     }
-    point.SetListener(nullptr);
     const TSpatialPoint& taken = accepted ? list[list.Size() - 1] : point;
     const int nameLength = static_cast<int>(
         std::min<std::size_t>(taken.GetNameText().size(), std::numeric_limits<int>::max()));
@@ -308,21 +316,19 @@ void TInputReader::ReadRecord(TPointFormatter& stream, TPointFile& file, bool ac
     }
     if (!accepted) {
         fProject.GetWarnings().Add("duplicate", "point " + point.GetNameText() +
-                                                    " given again on line " + std::to_string(line) +
-                                                    " of the " +
+                                                    " given again on line " +
+                                                    std::to_string(number) + " of the " +
                                                     (activeFile ? "active" : "passive") +
                                                     " file; the first record is used");
     }
 
     // The line's prefix is built only for a record that has something to report.
-    const bool hasMessage = !stream.GetMessage().empty();
-    if (hasMessage || restOfLine) {
-        const std::string prefix = "line number " + std::to_string(line) + " : ";
-        if (hasMessage) {
-            AppendError(prefix + stream.GetMessage());
-            stream.SetMessage("");
+    if (!line.fMessage.empty() || line.fRestOfLine) {
+        const std::string prefix = "line number " + std::to_string(number) + " : ";
+        if (!line.fMessage.empty()) {
+            AppendError(prefix + line.fMessage);
         }
-        if (restOfLine) {
+        if (line.fRestOfLine) {
             AppendError(prefix + "Too much information to read");
         }
     }

@@ -1,16 +1,18 @@
 #ifndef KELVO_APP_TINPUTREADER_H
 #define KELVO_APP_TINPUTREADER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "tpointsectionparser.h"
 
 namespace kelvo {
 
 class TPointFile;
 class TPointFormatter;
 class TProject;
-class TSpatialPoint;
 
 // Reads the active file or the passive file of a project into its point files, and the
 // active file's header into the project; every message goes to the project's error text,
@@ -79,10 +81,24 @@ class TSpatialPoint;
 // read in bounded memory (only what is kept of it, a name, a tag text, a remark or a
 // comment's words, grows with it).
 //
+// The point section is read in parts of whole lines (of at most the part size) on worker
+// threads (TPointSectionParser), and its lines are applied to the point file in file order on
+// the calling thread: the points, names, descriptions, duplicates, line numbers, messages and
+// warnings are those of reading it line by line. A line longer than a part is read on the
+// calling thread, in bounded memory as ever.
+//
 // The reader is made for one reading step and opens its input stream when it reads.
 class TInputReader {
 public:
-    explicit TInputReader(TProject& project);
+    // The size of the parts of a point section read on worker threads, in bytes.
+    static constexpr std::size_t kDefaultPartSize = std::size_t(1) << 18;
+
+    // Parts of `partSize` bytes (at least 1) read by `threads` workers (0: none, the parts
+    // are read on the calling thread; by default as many as the hardware runs at once).
+    explicit TInputReader(TProject& project, std::size_t partSize = kDefaultPartSize,
+                          std::size_t threads = DefaultThreads());
+    // The hardware's count of threads (TConcurrentTasks::ThreadCount).
+    static std::size_t DefaultThreads();
     TInputReader(const TInputReader&) = delete;
     TInputReader& operator=(const TInputReader&) = delete;
     virtual ~TInputReader();
@@ -111,17 +127,20 @@ private:
     void CheckRestOfLine(TPointFormatter& stream, TLineNumber line);
     // Sets the frame code and coordinate kind of the point file's settings.
     static void SetFrame(TPointFile& file, int frameCode, int coordinateKind);
-    // Reads the record of line n (its first character after blanks is neither a line end
-    // nor a comment mark) through the reusable point, with the description gathered so far,
-    // which it empties; the rest of the line stays in the stream.
-    void ReadRecord(TPointFormatter& stream, TPointFile& file, bool activeFile, TLineNumber line,
-                    TSpatialPoint& point, std::string& description);
+    // Applies line n of a point section as read (TPointSectionParser::ParseLine) to the
+    // point file: a comment's words join the description gathered so far; a record takes
+    // that description (which is emptied) and is offered to the point file's list, with its
+    // duplicate warning, name width and messages.
+    void ApplyLine(TPointSectionParser::TLine& line, TPointFile& file, bool activeFile,
+                   TLineNumber number, std::string& description);
     void AppendError(const std::string& message);
 
     std::unique_ptr<TPointFormatter> fActiveStream;
     std::unique_ptr<TPointFormatter> fPassiveStream;
     bool fFrameSet = false;
     TProject& fProject;
+    std::size_t fPartSize;
+    std::size_t fThreads;
 };
 
 } // namespace kelvo

@@ -3,7 +3,6 @@
 
 #include "numeric/tpositionvector.h"
 #include "points/taspatialattribute.h"
-#include "points/tsmallobjectpool.h"
 
 namespace kelvo {
 
@@ -23,13 +22,6 @@ public:
     TSpatialPosition(TSpatialPosition&& other) = default;
     TSpatialPosition& operator=(const TSpatialPosition& other) = default;
     ~TSpatialPosition() override = default;
-
-    // Positions made with new come from the small-object pool: a point file holds one per
-    // point.
-    static void* operator new(std::size_t size) { return TSmallObjectPool::AllocateShared(size); }
-    static void operator delete(void* memory, std::size_t size) noexcept {
-        TSmallObjectPool::DeallocateShared(memory, size);
-    }
 
     // The stored vector, in whatever kind the frame stored it.
     void GetVector(TPositionVector& out) const { out = fVector; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,106 @@ TEST_F(TReadingFixture, PointsAreReadInTheFrameOfTheirFile) {
     ASSERT_NE(passive.GetPosition(), nullptr);
     ASSERT_NE(passive.GetPosition()->GetFrame(), nullptr);
     EXPECT_EQ(passive.GetPosition()->GetFrame()->GetName(), "Local Reference Frame");
+}
+
+// Everything the reading leaves in a project about the passive file, as text.
+std::string ReadingOutcome(const TProject& project) {
+    std::string text = project.GetErrorText() + "|";
+    for (const TWarning& warning : project.GetWarnings().Get()) {
+        text += warning.fCode + ":" + warning.fMessage + "|";
+    }
+    const TPointFile& file = project.GetPassivePointFile();
+    text += std::to_string(file.GetPointCount()) + " " + std::to_string(file.GetNameWidth()) + "\n";
+    for (const TSpatialPoint& point : file.GetPointList()) {
+        const TSpatialPosition* position = point.GetPosition();
+        text += point.GetNameText() + "|" + std::to_string(point.GetName().GetTagNumber()) + "|" +
+                point.GetName().GetTagText() + "|" + std::to_string(point.GetTagValue()) + "|" +
+                point.GetDescription() + "|" + point.GetRemark() + "|" +
+                std::to_string(point.GetState()) + "|";
+        if (position != nullptr) {
+            const TPositionVector& vector = position->GetVector();
+            text += std::to_string(vector.IsDefined()) + " " +
+                    std::to_string(position->GetStatusKind());
+            for (int c = 0; c < 3; ++c) {
+                char number[64];
+                std::snprintf(number, sizeof number, " %.17g", vector.GetComponent(c));
+                text += number;
+            }
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// A large file is read in parts of whole lines, on worker threads, and applied in file order;
+// a line longer than a part is read on its own. However the file is cut into parts (a part of
+// one byte reads every line on its own) and however many workers read them, the points,
+// descriptions, duplicates, line numbers and messages are those of reading it line by line,
+// in every frame the keywords choose (the workers store positions into one frame at once).
+TEST_F(TReadingFixture, ReadsInPartsOnWorkerThreadsAsLineByLine) {
+    std::string body;
+    for (int i = 0; i < 400; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 13) {
+        case 0:
+            body += "% a comment  with\twords " + n + "\n";
+            break;
+        case 1:
+            body += "\n   \n";
+            break;
+        case 2:
+            body += "P" + n + " 1.5 x" + n + " 3 $7 8\n"; // an invalid coordinate
+            break;
+        case 3:
+            body += "P" + std::to_string(i / 2) + " 4 5 6 # given again\r\n";
+            break;
+        case 4:
+            body += "!% remark only " + n + "\n"; // no name: SpPt and a message
+            break;
+        case 5:
+            body += "?Q" + n + "\t10 20 30 too much\n";
+            break;
+        case 6:
+            body += "% a long comment " + std::string(3000, 'w') + "\n";
+            break;
+        case 7:
+            body += "LONG" + n + " 1 2 " + std::string(2000, '0') + "9.25 $ 3 bolt\n";
+            break;
+        case 8:
+            body += "R" + n + " 1 2\n"; // two coordinates
+            break;
+        default:
+            body += "P" + n + " " + n + ".125 " + std::to_string(2 * i) + " -" + n +
+                    " $1.5 12 pillar top % remark " + n + "\n";
+            break;
+        }
+    }
+    body += "LAST 1 2 3"; // no line feed at the end
+
+    for (const char* keyword : {"*OLOC", "*DUV", "*SPHE", "*RS2K"}) {
+        SCOPED_TRACE(keyword);
+        const std::string passive = keyword + ("\n" + body);
+        const auto outcome = [&](std::size_t partSize, std::size_t threads) {
+            TProject project;
+            TFileLocation location;
+            location.SetName(fDirectory.Write("site.PAS", passive));
+            project.GetPassivePointFile().SetLocation(location);
+            TInputReader(project, partSize, threads).ReadPassiveFile();
+            return ReadingOutcome(project);
+        };
+        const std::string lineByLine = outcome(1, 0);
+        EXPECT_NE(lineByLine.find("line number 5 : The <y> coordinate is not valid"),
+                  std::string::npos)
+            << lineByLine.substr(0, 2000);
+        for (const std::size_t partSize : {std::size_t(7), std::size_t(64), std::size_t(500),
+                                           std::size_t(4096), passive.size()}) {
+            for (const std::size_t threads : {std::size_t(0), std::size_t(2)}) {
+                SCOPED_TRACE("parts of " + std::to_string(partSize) + " bytes, " +
+                             std::to_string(threads) + " workers");
+                EXPECT_EQ(outcome(partSize, threads), lineByLine);
+            }
+        }
+    }
 }
 
 TEST_F(TReadingFixture, ReadsDescriptionsStatesTagsAndRemarks) {

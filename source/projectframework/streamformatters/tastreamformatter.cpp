@@ -50,6 +50,12 @@ TAStreamFormatter::TAStreamFormatter(int mode, const TStreamDescription& descrip
     SelectFilters(description);
 }
 
+TAStreamFormatter::TAStreamFormatter(const TStreamDescription& description, std::vector<char> text)
+    : fFileStream(std::make_unique<TTextFileStream>()), fStream(fFileStream.get()), fMode(1) {
+    fStream->OpenText(std::move(text));
+    SelectFilters(description);
+}
+
 TAStreamFormatter::~TAStreamFormatter() = default;
 
 void TAStreamFormatter::Open(const TStreamDescription& description) {

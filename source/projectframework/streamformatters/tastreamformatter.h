@@ -5,6 +5,7 @@
 #include <ios>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "numeric/tdouble.h"
 #include "numeric/tlength.h"
@@ -183,6 +184,13 @@ public:
     void SkipWord();
     // Consumes the rest of the line, however long, and its line feed.
     void SkipLine();
+    // Hands the whole lines from the read position on, at most `limit` characters, to a
+    // formatter that reads them (the text constructor of TPointFormatter); false at the end
+    // of the file and when the next line is longer than `limit` (TTextFileStream::
+    // TakeWholeLines).
+    bool TakeWholeLines(std::vector<char>& text, std::size_t limit) {
+        return fStream->TakeWholeLines(text, limit);
+    }
     // The rest of the current line, at most 256 characters, without its line end, which is
     // consumed. After 256 characters one more character (or the line end) is consumed and
     // dropped. At the end of the file the text is "end of file".
@@ -229,6 +237,9 @@ protected:
     // layout's coordinate width and decimals.
     TAStreamFormatter(int mode, const TStreamDescription& description,
                       const TPointLayout& pointLayout, const TTableLayout& tableLayout);
+    // Reads the text (mode 1) instead of the description's file: lines that another
+    // formatter handed over (TakeWholeLines). The filters as above.
+    TAStreamFormatter(const TStreamDescription& description, std::vector<char> text);
 
 private:
     void Open(const TStreamDescription& description);

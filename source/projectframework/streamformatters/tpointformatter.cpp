@@ -35,6 +35,9 @@ TPointFormatter::TPointFormatter(int mode, const TStreamDescription& description
                                  const TPointLayout& pointLayout, const TTableLayout& tableLayout)
     : TAStreamFormatter(mode, description, pointLayout, tableLayout) {}
 
+TPointFormatter::TPointFormatter(const TStreamDescription& description, std::vector<char> text)
+    : TAStreamFormatter(description, std::move(text)) {}
+
 TPointFormatter::~TPointFormatter() = default;
 
 void TPointFormatter::ReadPoint(TSpatialPoint& point) {

@@ -23,6 +23,9 @@ public:
     // The same with the given layouts (the result files' form).
     TPointFormatter(int mode, const TStreamDescription& description,
                     const TPointLayout& pointLayout, const TTableLayout& tableLayout);
+    // Reads the text: lines of a file that another formatter handed over (TakeWholeLines),
+    // so that they can be read on another thread.
+    TPointFormatter(const TStreamDescription& description, std::vector<char> text);
     ~TPointFormatter() override;
 
     // Reads one record, from the read position to its line end, into the point:

@@ -246,7 +246,7 @@ TTextFileStream::~TTextFileStream() {
 }
 
 bool TTextFileStream::OpenForReading(const std::string& path) {
-    if (fFile != nullptr) {
+    if (IsOpen()) {
         fState |= kFailBit;
         return false;
     }
@@ -264,8 +264,49 @@ bool TTextFileStream::OpenForReading(const std::string& path) {
     return true;
 }
 
+bool TTextFileStream::OpenText(std::vector<char> text) {
+    if (IsOpen()) {
+        fState |= kFailBit;
+        return false;
+    }
+    fReadingText = true;
+    fWriting = false;
+    fBuffer = std::move(text);
+    fPos = 0;
+    fEnd = fBuffer.size();
+    fSourceEnded = true;
+    fHeldReturn = false;
+    return true;
+}
+
+bool TTextFileStream::TakeWholeLines(std::vector<char>& text, std::size_t limit) {
+    text.clear();
+    if (fState != 0 || !IsOpen() || fWriting || limit == 0) {
+        return false;
+    }
+    const std::size_t available = std::min(Fill(limit + 1), limit);
+    const char* const first = fBuffer.data() + fPos;
+    std::size_t length = 0;
+    if (fSourceEnded && fEnd - fPos <= limit) {
+        length = fEnd - fPos; // the rest of the file
+    } else {
+        for (std::size_t end = available; end > 0; --end) {
+            if (first[end - 1] == '\n') {
+                length = end;
+                break;
+            }
+        }
+    }
+    if (length == 0) {
+        return false;
+    }
+    text.assign(first, first + length);
+    fPos += length;
+    return true;
+}
+
 bool TTextFileStream::OpenForWriting(const std::string& path) {
-    if (fFile != nullptr) {
+    if (IsOpen()) {
         fState |= kFailBit;
         return false;
     }
@@ -282,16 +323,17 @@ bool TTextFileStream::OpenForWriting(const std::string& path) {
 }
 
 void TTextFileStream::Close() {
-    if (fFile == nullptr) {
+    if (!IsOpen()) {
         return;
     }
     if (fWriting) {
         FlushBuffer();
     }
-    if (std::fclose(fFile) != 0) {
+    if (fFile != nullptr && std::fclose(fFile) != 0) {
         fState |= kFailBit;
     }
     fFile = nullptr;
+    fReadingText = false;
     fWriting = false;
     fSourceEnded = true;
     fHeldReturn = false;

@@ -12,6 +12,8 @@ namespace kelvo {
 // The file stream under a stream formatter: one file opened for reading or for writing,
 // with the state and the extraction and insertion rules of a standard character stream in
 // the "C" locale, buffered so that reading and writing are linear in the size of the file.
+// A stream may also read a text held in memory (OpenText): a part of a file that another
+// stream read (TakeWholeLines), so that several threads can read the parts of one file.
 //
 // Reading
 // - Line ends: a carriage return directly followed by a line feed is read as one line feed,
@@ -59,7 +61,20 @@ public:
     // failure bit set) when the file cannot be opened or the stream is already open.
     bool OpenForReading(const std::string& path);
     bool OpenForWriting(const std::string& path);
-    bool IsOpen() const { return fFile != nullptr; }
+    // Reads the text as the content of a file whose line ends are already read: every
+    // character is handed out as it is (a carriage return too), and the end of the text is
+    // the end of the file. False (and the failure bit set) when the stream is already open.
+    bool OpenText(std::vector<char> text);
+    bool IsOpen() const { return fFile != nullptr || fReadingText; }
+
+    // Moves the input from the read position on, up to and including the last line feed
+    // within `limit` characters, into `text` (line ends read as always), so that another
+    // stream can read those lines (OpenText); at the end of the file the rest of the file,
+    // when it is not longer than `limit`, also without a line feed. The read position is
+    // then after the text taken. False, with nothing taken and `text` empty, at the end of
+    // the file and when the line at the read position is longer than `limit` (read it here).
+    // Needs a stream open for reading in a good state; holds at most `limit` characters.
+    bool TakeWholeLines(std::vector<char>& text, std::size_t limit);
     // Writes out what is buffered and closes the file.
     void Close();
 
@@ -193,6 +208,8 @@ private:
 
     std::FILE* fFile = nullptr;
     bool fWriting = false;
+    // Reading a text given by OpenText.
+    bool fReadingText = false;
     unsigned fState = 0;
 
     // Input buffer: fBuffer[fPos, fEnd) is read and translated but not yet consumed.

@@ -69,6 +69,52 @@ TEST(TextFileStreamInput, CarriageReturnAtABlockBoundaryIsJudgedByTheNextBlock) 
     }
 }
 
+// Whole lines handed to another stream (TakeWholeLines, OpenText) and the lines left to the
+// stream itself read the same characters as the stream alone, whatever the limit, with line
+// ends read on both sides of a block boundary; no part ends inside a line, and a line longer
+// than the limit stays for the stream.
+TEST(TextFileStreamInput, WholeLinesHandedOverReadAsTheStreamWould) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < 200000; ++i) {
+        bytes += std::string(static_cast<std::size_t>(i % 97), 'a' + i % 26);
+        bytes += i % 3 == 0 ? "\r\n" : (i % 3 == 1 ? "\n" : "\r\r\n");
+    }
+    bytes += "tail without a line end";
+    TTempFile file(bytes);
+    TTextFileStream whole;
+    ASSERT_TRUE(whole.OpenForReading(file.Path()));
+    const std::string expected = ReadAll(whole);
+    for (const std::size_t limit : {1u, 50u, 96u, 4096u, 65535u, 65536u, 300000u}) {
+        TTextFileStream stream;
+        ASSERT_TRUE(stream.OpenForReading(file.Path()));
+        std::string seen;
+        std::vector<char> text;
+        for (;;) {
+            if (stream.TakeWholeLines(text, limit)) {
+                ASSERT_LE(text.size(), limit);
+                ASSERT_TRUE(text.back() == '\n' || seen.size() + text.size() == expected.size());
+                TTextFileStream part;
+                ASSERT_TRUE(part.OpenText(text));
+                seen += ReadAll(part);
+                continue;
+            }
+            ASSERT_TRUE(text.empty());
+            // A line longer than the limit, or the end: read here, up to its line end.
+            int c = stream.Get();
+            if (c == kEnd) {
+                break;
+            }
+            for (; c != kEnd; c = stream.Get()) {
+                seen += static_cast<char>(c);
+                if (c == '\n') {
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(seen, expected) << "limit " << limit;
+    }
+}
+
 TEST(TextFileStreamInput, TokensLongerThanABlockAreReadWhole) {
     // A number that straddles the first block boundary, then a word and a number longer than
     // a whole block.
