@@ -22,7 +22,8 @@ public:
     // (TEstimationModel::CartesianPosition, through cartesianFrame when needed) with H applied;
     // a point without such a position, or whose carried coordinates are not finite, is kept
     // as one that cannot be carried. May throw the frames' "incorrect value", leaving the
-    // object empty.
+    // object empty. The points are carried on as many threads as the hardware runs at once,
+    // each a range of them (TConcurrentTasks); what one of them throws is thrown here.
     void Compute(const TSpatialPointList& points, const THelmertTransformation& transformation,
                  TVReferenceFrame* cartesianFrame);
     void Clear();
