@@ -2,13 +2,13 @@
 # Installs what the build needs (when run as root) and builds Kelvo in build/.
 # Safe to run again: it installs only what is missing and rebuilds only what changed.
 #
-#   scripts/setup.sh [--program-only] [--package] [--werror] [--sanitize] [--build-dir=DIR]
-#                    [--bench]
+#   scripts/setup.sh [--program-only] [--package] [--werror] [--sanitize] [--tsan]
+#                    [--build-dir=DIR] [--bench]
 #
 # --program-only builds the program kelvo alone (no test programs) and installs only what
 # that needs; --package adds what building and checking the Debian package needs
 # (scripts/package.sh). Without --program-only everything is built: the program, its manual
-# page and every test program.
+# page and every test program. --tsan builds with ThreadSanitizer (debug).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +18,7 @@ package=0
 cmake_args=()
 for arg in "$@"; do
   case "$arg" in
+    --tsan)     cmake_args+=(-DKELVO_THREAD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug) ;;
     --program-only) program_only=1 ;;
     --package)  package=1 ;;
     --werror)   cmake_args+=(-DKELVO_WERROR=ON) ;;
