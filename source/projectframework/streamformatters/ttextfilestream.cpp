@@ -36,6 +36,9 @@ constexpr long long kExponentBound = 100000;
 // Below this much free room the input buffer is enlarged before the next read.
 constexpr std::size_t kMinimumRead = 4096;
 constexpr std::size_t kOutputCapacity = 64 * 1024;
+// The fixed size of the blocks in which a number goes into the output buffer: more than the
+// longest text of a number in fixed notation that WriteFixedBackward writes.
+constexpr std::size_t kCopyBlock = 32;
 
 // White space of the "C" locale.
 inline bool IsWhite(char c) {
@@ -59,7 +62,14 @@ inline bool IsDigit(int c) {
 // (nothing written) for a value it does not cover.
 __extension__ typedef unsigned __int128 TWideUnsigned;
 
-bool FormatFixed(double value, int decimals, char* out, std::size_t& length) {
+// Writes the fixed text of round(value * 10^decimals) / 10^decimals, as std::to_chars writes
+// it with 0 to 9 decimals (the decimal nearest to the binary value, a tie to the even digit),
+// so that it ends just before `end`, and points `first` at its first character: at most 28
+// characters. By integer arithmetic, several times faster than the general algorithm: the
+// value is m / 2^s with an integer m < 2^53, so value * 10^decimals = m * 10^decimals / 2^s is
+// split exactly into its integer part and remainder. False (nothing written) for a value it
+// does not cover: one that is not finite or not below 10^17 / 10^decimals.
+bool WriteFixedBackward(double value, int decimals, char* end, char*& first) {
     static const std::uint64_t kPowers[10] = {1,      10,      100,      1000,      10000,
                                               100000, 1000000, 10000000, 100000000, 1000000000};
     // 10^17 / 10^decimals, each exact in binary.
@@ -93,55 +103,47 @@ bool FormatFixed(double value, int decimals, char* out, std::size_t& length) {
         }
     } // otherwise the value is below half a unit of the last decimal: 0
 
-    // The digits of units from the last one back, two at a time, at least decimals + 1 of
-    // them (the units digit before the point).
+    // The digits from the last one back, two at a time: the decimals (below 10^9, so in
+    // 32-bit arithmetic), the point, and the integer part, at least one digit.
     static const char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930"
                                  "31323334353637383940414243444546474849505152535455565758596061"
                                  "62636465666768697071727374757677787980818283848586878889909192"
                                  "93949596979899";
-    char digits[24];
-    char* const last = digits + sizeof digits;
-    char* first = last;
-    const auto putPair = [&first](std::uint32_t pair) {
-        first -= 2;
-        first[0] = kPairs[2 * pair];
-        first[1] = kPairs[2 * pair + 1];
-    };
-    // Eight digits at a time are taken off in 32-bit arithmetic, cheaper than 64-bit.
-    while (units >= 100000000) {
-        auto low = static_cast<std::uint32_t>(units % 100000000);
-        units /= 100000000;
-        for (int i = 0; i < 4; ++i) {
-            putPair(low % 100);
-            low /= 100;
-        }
-    }
-    auto rest = static_cast<std::uint32_t>(units);
-    while (rest >= 100) {
-        putPair(rest % 100);
-        rest /= 100;
-    }
-    if (rest >= 10) {
-        putPair(rest);
-    } else {
-        *--first = static_cast<char>('0' + rest);
-    }
-    while (last - first < decimals + 1) {
-        *--first = '0';
-    }
-    std::size_t n = 0;
-    if (std::signbit(value)) {
-        out[n++] = '-';
-    }
-    const char* const point = last - decimals;
-    std::memcpy(out + n, first, static_cast<std::size_t>(point - first));
-    n += static_cast<std::size_t>(point - first);
+    char* out = end;
     if (decimals > 0) {
-        out[n++] = '.';
-        std::memcpy(out + n, point, static_cast<std::size_t>(decimals));
-        n += static_cast<std::size_t>(decimals);
+        auto fraction = static_cast<std::uint32_t>(units % power);
+        units /= power;
+        int left = decimals;
+        for (; left >= 2; left -= 2) {
+            const std::uint32_t pair = fraction % 100;
+            fraction /= 100;
+            out -= 2;
+            out[0] = kPairs[2 * pair];
+            out[1] = kPairs[2 * pair + 1];
+        }
+        if (left == 1) {
+            *--out = static_cast<char>('0' + fraction);
+        }
+        *--out = '.';
     }
-    length = n;
+    while (units >= 100) {
+        const std::uint64_t pair = units % 100;
+        units /= 100;
+        out -= 2;
+        out[0] = kPairs[2 * pair];
+        out[1] = kPairs[2 * pair + 1];
+    }
+    if (units >= 10) {
+        out -= 2;
+        out[0] = kPairs[2 * units];
+        out[1] = kPairs[2 * units + 1];
+    } else {
+        *--out = static_cast<char>('0' + units);
+    }
+    if (std::signbit(value)) {
+        *--out = '-';
+    }
+    first = out;
     return true;
 }
 
@@ -795,16 +797,31 @@ void TTextFileStream::PutBlanks(std::size_t count) {
 void TTextFileStream::WriteFormatted(const char* text, std::size_t length, std::size_t signLength) {
     const std::size_t width = fWidth > 0 ? static_cast<std::size_t>(fWidth) : 0;
     fWidth = 0;
-    if (width <= length) {
+    const std::size_t padding = width > length ? width - length : 0;
+    const std::ios_base::fmtflags adjust = fFlags & std::ios_base::adjustfield;
+    const bool internal = adjust == std::ios_base::internal && signLength > 0;
+    if (fFile != nullptr && fWriting && !internal &&
+        fOutputUsed + padding + length <= kOutputCapacity) {
+        // The usual cell: straight into the buffer.
+        char* out = fOutput.data() + fOutputUsed;
+        if (adjust == std::ios_base::left) {
+            std::memcpy(out, text, length);
+            std::memset(out + length, ' ', padding);
+        } else {
+            std::memset(out, ' ', padding);
+            std::memcpy(out + padding, text, length);
+        }
+        fOutputUsed += padding + length;
+        return;
+    }
+    if (padding == 0) {
         Put(text, length);
         return;
     }
-    const std::size_t padding = width - length;
-    const std::ios_base::fmtflags adjust = fFlags & std::ios_base::adjustfield;
     if (adjust == std::ios_base::left) {
         Put(text, length);
         PutBlanks(padding);
-    } else if (adjust == std::ios_base::internal && signLength > 0) {
+    } else if (internal) {
         Put(text, signLength);
         PutBlanks(padding);
         Put(text + signLength, length - signLength);
@@ -840,10 +857,31 @@ void TTextFileStream::WriteDouble(double value) {
                                      : notation == std::ios_base::scientific
                                          ? std::chars_format::scientific
                                          : std::chars_format::general;
-    char local[128];
-    std::size_t fixedLength = 0;
-    if (format == std::chars_format::fixed && FormatFixed(value, precision, local, fixedLength)) {
-        WriteFormatted(local, fixedLength, local[0] == '-' ? 1 : 0);
+    char local[128 + kCopyBlock];
+    char* first = nullptr;
+    char* const end = local + 128;
+    if (format == std::chars_format::fixed && WriteFixedBackward(value, precision, end, first)) {
+        const std::size_t length = static_cast<std::size_t>(end - first);
+        const std::size_t width = fWidth > 0 ? static_cast<std::size_t>(fWidth) : 0;
+        const std::size_t padding = width > length ? width - length : 0;
+        const std::ios_base::fmtflags adjust = fFlags & std::ios_base::adjustfield;
+        if (fFile != nullptr && fWriting && adjust != std::ios_base::left &&
+            adjust != std::ios_base::internal &&
+            fOutputUsed + padding + 2 * kCopyBlock <= kOutputCapacity) {
+            // A right-aligned number, the usual cell: its blanks and characters go straight
+            // into the buffer in blocks of fixed size (the text is at most 28 characters; what
+            // a block writes beyond it is overwritten by the next output).
+            char* const out = fOutput.data() + fOutputUsed;
+            std::memset(out, ' ', kCopyBlock);
+            if (padding > kCopyBlock) {
+                std::memset(out, ' ', padding);
+            }
+            std::memcpy(out + padding, first, kCopyBlock);
+            fOutputUsed += padding + length;
+            fWidth = 0;
+            return;
+        }
+        WriteFormatted(first, length, first[0] == '-' ? 1 : 0);
         return;
     }
     auto result = std::to_chars(local, local + sizeof local, value, format, precision);

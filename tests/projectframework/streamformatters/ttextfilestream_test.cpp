@@ -467,6 +467,33 @@ TEST(TextFileStreamOutput, FixedNotationMatchesTheCLibraryAtEveryRounding) {
     }
 }
 
+// Right-aligned numbers in fields of every width, narrower and wider than the number, in
+// enough output to cross the stream's buffer many times: as printf pads them.
+TEST(TextFileStreamOutput, FixedNumbersInFieldsArePaddedAsTheCLibraryPadsThem) {
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> coordinate(-2e6, 2e6);
+    TTempFile file;
+    std::string expected;
+    {
+        TTextFileStream stream;
+        ASSERT_TRUE(stream.OpenForWriting(file.Path()));
+        stream.SetFlags(std::ios_base::fixed, std::ios_base::floatfield);
+        char reference[128];
+        for (int i = 0; i < 60000; ++i) {
+            const double v = coordinate(random);
+            const int precision = i % 7;
+            const int width = i % 45;
+            stream.SetPrecision(precision);
+            stream.SetWidth(width);
+            stream.WriteDouble(v);
+            stream.Put("|", 1);
+            std::snprintf(reference, sizeof reference, "%*.*f|", width, precision, v);
+            expected += reference;
+        }
+    }
+    EXPECT_TRUE(file.Contents() == expected);
+}
+
 TEST(TextFileStreamOutput, WidthAppliesToOneItemAndAlignmentStays) {
     TTempFile file;
     {
