@@ -1,9 +1,13 @@
 #ifndef KELVO_APP_TDESIGNBUILDER_H
 #define KELVO_APP_TDESIGNBUILDER_H
 
+#include "tcyclesums.h"
+
 namespace kelvo {
 
+class TColumnVector;
 class TEstimationModel;
+class TMatrix;
 class TLeastSquaresSystem;
 class TPointPairObservation;
 
@@ -31,6 +35,23 @@ public:
     virtual void FillRows(const TPointPairObservation& observation,
                           TLeastSquaresSystem& system) const;
 
+    // N = A^T A (u x u) and A^T w (u elements) of the pairs kept in the sums, formed from
+    // their moments (TCycleSums) instead of their rows: each element is the sum over the
+    // pairs of the same products, grouped by the pairs' coordinates. With F = m R x~ + t, a
+    // pair's rows are m D_k x~ for angle k (D_k the derivative of R used by FillRows), the
+    // unit vectors for t and R x~ for m, and w = F - X~; so, with S, C, the first moments f
+    // and the count n, and <P, Q> = sum of P_ij Q_ij:
+    //   N(k, l) = m^2 <D_l, D_k S>, N(k, m) = m <R, D_k S>, N(m, m) = <R, R S>,
+    //   N(k, t) = m D_k f, N(t, t) = n I, N(t, m) = R f;
+    //   A^T w: m (<D_k, E> + t . D_k f), m R f + n t - F, <R, E> + t . R f,
+    // with E = m R S - C (TCycleSums::Misfit), which cancels the digits that C and m R S share
+    // near the solution. Rounding aside, the same as filling the rows of those pairs and
+    // forming their normal equations; O(1). The centroids are the sums' own.
+    void FormNormalEquations(const TCycleSums& sums, TMatrix& normal, TColumnVector& atw) const;
+    // v = A dx + w of every pair, at these values and the increments dx (u elements), as a
+    // map of its reduced positions: v = (m R + dm R + m sum dx_k D_k) x~ + (t + dt) - X~.
+    void ResidualMap(const TColumnVector& dx, TCycleSums::TResidualMap& map) const;
+
 private:
     // fDOmega, fDPhi, fDKappa as the derivatives of R by omega, phi, kappa at these angles.
     void SetAngleDerivatives(double omega, double phi, double kappa);
@@ -48,6 +69,7 @@ private:
     int fAngleIndex[3];
     int fTranslationIndex[3];
     int fScaleIndex;
+    int fParameterCount;
 };
 
 // Sets up and fills the least-squares system of one iteration from the model. Holds the

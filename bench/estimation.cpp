@@ -17,6 +17,9 @@
 // residuals; goal: linear in the points), and the whole program on the same points read from
 // files, without and with --json (fastest of three runs each). Goal: the 10,000-point run with
 // --json under 1 s.
+//
+// A third table gives the rejection loop's worst case, every point beyond the tolerance (see
+// ReportWorstCase). Goal: 16,000 points under 2 s.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -317,8 +320,8 @@ int ReportWorstCase() {
         for (int repeat = 0; repeat < 3 && (repeat == 0 || best < 1.0); ++repeat) {
             TRun run(data, &frame);
             const Clock::time_point start = Clock::now();
-            run.computation.Compute(run.active, run.passive, run.transformList,
-                                    run.transformCount, 0.0, 0, 5, nullptr, run.errorText);
+            run.computation.Compute(run.active, run.passive, run.transformList, run.transformCount,
+                                    0.0, 0, 5, nullptr, run.errorText);
             const double seconds = SecondsSince(start);
             best = seconds < best ? seconds : best;
             if (repeat > 0) {
