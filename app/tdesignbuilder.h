@@ -7,8 +7,8 @@ namespace kelvo {
 
 class TColumnVector;
 class TEstimationModel;
-class TMatrix;
 class TLeastSquaresSystem;
+class TMatrix;
 class TPointPairObservation;
 
 // Fills the three rows of one active observation at the model's current parameter values
@@ -23,7 +23,9 @@ class TPointPairObservation;
 // - weight 1.0 on the diagonal of P.
 // R is the rotation matrix of the transformation (TRotationMatrix, convention 0), so the
 // model value uses the same R as the final transformation; the sines and cosines of the
-// derivatives are formed here once per builder.
+// derivatives are formed here once per builder. The same rows, summed over the pairs kept in
+// a TCycleSums, give their normal equations and residuals from the sums' moments in O(1)
+// (FormNormalEquations, ResidualMap).
 class TPointPairRowBuilder {
 public:
     // Takes a copy of the model's current values, indices and centroids: the rows it fills
@@ -44,9 +46,9 @@ public:
     //   N(k, l) = m^2 <D_l, D_k S>, N(k, m) = m <R, D_k S>, N(m, m) = <R, R S>,
     //   N(k, t) = m D_k f, N(t, t) = n I, N(t, m) = R f;
     //   A^T w: m (<D_k, E> + t . D_k f), m R f + n t - F, <R, E> + t . R f,
-    // with E = m R S - C (TCycleSums::Misfit), which cancels the digits that C and m R S share
-    // near the solution. Rounding aside, the same as filling the rows of those pairs and
-    // forming their normal equations; O(1). The centroids are the sums' own.
+    // with E = m R S - C (TCycleSums::Misfit, from the unrounded moments). Rounding aside, the
+    // same as filling the rows of those pairs and forming their normal equations; O(1). The
+    // centroids are the sums' own.
     void FormNormalEquations(const TCycleSums& sums, TMatrix& normal, TColumnVector& atw) const;
     // v = A dx + w of every pair, at these values and the increments dx (u elements), as a
     // map of its reduced positions: v = (m R + dm R + m sum dx_k D_k) x~ + (t + dt) - X~.
