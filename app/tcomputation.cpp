@@ -128,15 +128,29 @@ void TComputation::RunPass(bool reject, double tolerance, double threshold,
     ++fPass;
     std::size_t c = fPairs.Size();
     if (c > 2) {
+        // Every observation is active when a pass starts.
+        std::unique_ptr<TCycleSums> sums;
+        if (reject && c >= fSumsFormFrom) {
+            sums = std::make_unique<TCycleSums>();
+            sums->Build(fModel.GetObservations());
+        }
         std::size_t last = 0;
         while (c > 2 && c != last && errorText.empty()) {
-            fModel.Prepare();
             last = c;
+            if (sums != nullptr && c >= fSumsFormFrom &&
+                RejectInSumsForm(*sums, tolerance, threshold)) {
+                --c;
+                continue;
+            }
+            fModel.Prepare();
             const TCycleOutcome outcome = RunCycle(threshold, errorText);
             // A cycle whose normal equations could not be solved has no residuals to judge
             // by; a cycle that did not converge is judged by those of its last iteration.
             if (reject && outcome != TCycleOutcome::kSolveFailed && RejectWorst(tolerance)) {
                 --c;
+                if (sums != nullptr) {
+                    sums->Remove(fRejections.back().fIndex);
+                }
             }
         }
         fResult.reset();
@@ -147,16 +161,55 @@ void TComputation::RunPass(bool reject, double tolerance, double threshold,
     }
 }
 
-TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string& errorText) {
+bool TComputation::RejectInSumsForm(TCycleSums& sums, double tolerance, double threshold) {
+    fModel.PrepareParameters();
+    const TOrientationParameters orientation = fModel.GetOrientation();
+    const TTranslationParameters translation = fModel.GetTranslation();
+    const TScaleParameter scale = fModel.GetScale();
+    const int iterations = fIterations;
+
+    // Its messages are those of a failed cycle, which runs again pair by pair.
+    std::string messages;
+    TCycleSums::TResidualMap map;
+    if (RunCycle(threshold, messages, &sums, &map) == TCycleOutcome::kConverged) {
+        const TCycleSums::TWorst worst = sums.FindWorst(map, tolerance);
+        if (worst.fFound) {
+            TPointPairObservation& observation = fModel.GetObservations()[worst.fObservation];
+            observation.SetActive(0);
+            observation.SetResidual(
+                TFreeVector(worst.fResidual[0], worst.fResidual[1], worst.fResidual[2], 0));
+            fRejections.push_back(TRejection{fCycles, worst.fObservation,
+                                             observation.GetPair().GetNameText(), worst.fLength,
+                                             tolerance});
+            sums.Remove(worst.fObservation);
+            return true;
+        }
+    }
+    fModel.GetOrientation() = orientation;
+    fModel.GetTranslation() = translation;
+    fModel.GetScale() = scale;
+    fIterations = iterations;
+    --fCycles;
+    fCycleRecords.pop_back();
+    return false;
+}
+
+TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string& errorText,
+                                                   const TCycleSums* sums,
+                                                   TCycleSums::TResidualMap* map) {
     ++fCycles;
     fCycleRecords.push_back(TCycleRecord{fPass, 0, false});
+    fCycleRecords.back().fSumsForm = sums != nullptr;
     const int u = fModel.GetParameterCount();
-    const int n = fModel.GetRowCount();
+    // The sums form keeps no rows.
+    const int n = sums != nullptr ? 0 : fModel.GetRowCount();
     fResult = std::make_unique<TLeastSquaresResult>(u, n, n);
 
+    const bool scaleFree = fModel.GetScale().IsFree(0) != 0;
     TClosedFormSimilarity closedForm;
     const TClosedFormSimilarity::TStatus status =
-        closedForm.Compute(fModel.GetObservations(), fModel.GetScale().IsFree(0) != 0);
+        sums != nullptr ? closedForm.Compute(sums->GetMoments().fSums, scaleFree)
+                        : closedForm.Compute(fModel.GetObservations(), scaleFree);
     if (status != TClosedFormSimilarity::TStatus::kSolved) {
         // No iteration could find what the points do not determine.
         errorText += status == TClosedFormSimilarity::TStatus::kCoincidentOrCollinear
@@ -170,7 +223,7 @@ TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string
     // first cycle) is kept when it converges to the closed-form solution: to within half a
     // unit of the last decimal the listing gives R and m, 10^-6 x threshold.
     fModel.SetOrientationIncrements(TEstimationModel::TOrientationIncrements::kAngles);
-    TCycleOutcome outcome = Iterate(threshold, kPreviousStartIterations);
+    TCycleOutcome outcome = Iterate(threshold, kPreviousStartIterations, sums, map);
     if (outcome == TCycleOutcome::kConverged && closedForm.Agrees(fModel, kAgreement * threshold)) {
         fCycleRecords.back().fConverged = true;
         return outcome;
@@ -184,7 +237,7 @@ TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string
     closedForm.SetModelStart(fModel);
     fModel.SetOrientationIncrements(
         TEstimationModel::TOrientationIncrements::kAboutCurrentRotation);
-    outcome = Iterate(threshold, kMaxIterations - fCycleRecords.back().fIterations);
+    outcome = Iterate(threshold, kMaxIterations - fCycleRecords.back().fIterations, sums, map);
     fModel.SetOrientationIncrements(TEstimationModel::TOrientationIncrements::kAngles);
     switch (outcome) {
     case TCycleOutcome::kConverged:
@@ -204,28 +257,55 @@ TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string
     return outcome;
 }
 
-TComputation::TCycleOutcome TComputation::Iterate(double threshold, int count) {
+TComputation::TCycleOutcome TComputation::Iterate(double threshold, int count,
+                                                  const TCycleSums* sums,
+                                                  TCycleSums::TResidualMap* map) {
     for (int i = 0; i < count; ++i) {
         ++fIterations;
         ++fCycleRecords.back().fIterations;
-        TDesignBuilder builder(fModel, fSystem);
-        builder.SizeAndFill();
-
-        TLeastSquaresSolver solver;
-        if (!solver.SolveNormalEquations(fSystem, *fResult)) {
-            // Going on with increments that were never computed would give a meaningless
-            // solution.
-            return TCycleOutcome::kSolveFailed;
-        }
-        solver.ComputeResiduals(fSystem, *fResult);
-
-        TConvergenceCheck check(fModel);
-        check.SetThreshold(threshold);
-        if (check.Check(*fResult)) {
-            return TCycleOutcome::kConverged;
+        const TCycleOutcome outcome =
+            sums != nullptr ? IterateOnSums(threshold, *sums, *map) : IterateOnRows(threshold);
+        if (outcome != TCycleOutcome::kNotConverged) {
+            return outcome;
         }
     }
     return TCycleOutcome::kNotConverged;
+}
+
+TComputation::TCycleOutcome TComputation::IterateOnRows(double threshold) {
+    TDesignBuilder builder(fModel, fSystem);
+    builder.SizeAndFill();
+
+    TLeastSquaresSolver solver;
+    if (!solver.SolveNormalEquations(fSystem, *fResult)) {
+        // Going on with increments that were never computed would give a meaningless
+        // solution.
+        return TCycleOutcome::kSolveFailed;
+    }
+    solver.ComputeResiduals(fSystem, *fResult);
+
+    TConvergenceCheck check(fModel);
+    check.SetThreshold(threshold);
+    return check.Check(*fResult) ? TCycleOutcome::kConverged : TCycleOutcome::kNotConverged;
+}
+
+TComputation::TCycleOutcome TComputation::IterateOnSums(double threshold, const TCycleSums& sums,
+                                                        TCycleSums::TResidualMap& map) {
+    const TPointPairRowBuilder rows(fModel);
+    TMatrix normal;
+    TColumnVector atw;
+    rows.FormNormalEquations(sums, normal, atw);
+    TLeastSquaresSolver solver;
+    if (!solver.SolveNormalEquations(normal, atw, *fResult)) {
+        return TCycleOutcome::kSolveFailed;
+    }
+    // The residuals are judged once the cycle ends; the standard deviations are left to the
+    // cycle that ends the pass.
+    rows.ResidualMap(fResult->GetDx(), map);
+    TConvergenceCheck check(fModel);
+    check.SetThreshold(threshold);
+    return check.ApplyIncrements(*fResult) ? TCycleOutcome::kConverged
+                                           : TCycleOutcome::kNotConverged;
 }
 
 bool TComputation::RejectWorst(double tolerance) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tcyclesums.h"
 #include "testimationmodel.h"
 #include "tleastsquaresresult.h"
 #include "tleastsquaressystem.h"
@@ -41,6 +42,9 @@ public:
     // the threshold of the closed-form solution: half a unit of the last of the p + 7
     // decimals that the listing gives them at precision p (threshold 10^-(p + 1)).
     static constexpr double kAgreement = 0.5e-6;
+    // A rejecting pass runs its cycles in the sums form (see RunPass) while at least this many
+    // pairs are active; below, every cycle forms the rows of its pairs.
+    static constexpr std::size_t kSumsFormFrom = 64;
 
     static const char* const kNotConvergedMessage;
     // The active common points coincide or lie on one line, in the old or the new system.
@@ -64,6 +68,8 @@ public:
         bool fConverged;     // the increments fell below the threshold
         // The cycle started again from the closed-form solution (see RunPass).
         bool fClosedFormStart = false;
+        // The cycle ran in the sums form (see RunPass).
+        bool fSumsForm = false;
     };
 
     TComputation();
@@ -119,6 +125,21 @@ public:
     //    kIllConditionedMessage.
     // So the residuals judged are always those of the least-squares fit, the rotation is
     // proper and the scale positive.
+    //
+    // Sums form. In a rejecting pass, while at least GetSumsFormFrom() pairs are active, a
+    // cycle costs O(1) but for one pass over the pairs that judges the residuals, and a
+    // rejection O(1), instead of each cycle filling the rows of every pair: the pass keeps the
+    // pairs' sums (TCycleSums, built once, O(n)) and takes the rejected pair out of them; the
+    // closed form comes from the sums, each iteration forms its normal equations from them
+    // (TPointPairRowBuilder::FormNormalEquations) and the residuals v = A dx + w of the last
+    // iteration are judged in one pass over the pairs' positions. Such a cycle only ever
+    // rejects: when it rejects nothing or fails, it is undone and run again as above, from
+    // the same values. So the cycle that ends a pass, with its messages, residuals and
+    // standard deviations, is always formed pair by pair, and the sums form serves only the
+    // cycles in between. Both forms solve the same least-squares problem and their residuals
+    // differ only in their rounding (some 1e-13 m for coordinates of 1 km), so they reject the
+    // same pair unless two residual lengths, or the greatest and the tolerance, lie within
+    // that of each other (exact ties fall alike: to the later pair).
     virtual void RunPass(bool reject, double tolerance, double threshold, std::string& errorText);
 
     // The model's omega, phi, kappa and m with a zero translation, applied to the old
@@ -143,13 +164,35 @@ public:
     const std::vector<TCycleRecord>& GetCycleRecords() const { return fCycleRecords; }
     const std::vector<TRejection>& GetRejections() const { return fRejections; }
 
+    // The number of active pairs from which a rejecting pass uses the sums form (see RunPass):
+    // kSumsFormFrom unless set; set to less than 4, it is 4 (a cycle in the sums form never
+    // ends a pass, so it must leave at least three pairs).
+    std::size_t GetSumsFormFrom() const { return fSumsFormFrom; }
+    void SetSumsFormFrom(std::size_t count) { fSumsFormFrom = count < 4 ? 4 : count; }
+
 private:
     enum class TCycleOutcome { kConverged, kNotConverged, kSolveFailed };
 
-    // One estimation cycle on the prepared model (see RunPass), with a fresh result.
-    TCycleOutcome RunCycle(double threshold, std::string& errorText);
-    // At most count iterations from the model's current values until one converges.
-    TCycleOutcome Iterate(double threshold, int count);
+    // One estimation cycle on the prepared model (see RunPass), with a fresh result. With
+    // sums, in the sums form: its closed form and iterations come from them, and map receives
+    // the residual map of its last iteration.
+    TCycleOutcome RunCycle(double threshold, std::string& errorText,
+                           const TCycleSums* sums = nullptr,
+                           TCycleSums::TResidualMap* map = nullptr);
+    // At most count iterations from the model's current values until one converges (with
+    // sums: in the sums form, see RunCycle).
+    TCycleOutcome Iterate(double threshold, int count, const TCycleSums* sums,
+                          TCycleSums::TResidualMap* map);
+    // One iteration: from the rows of the active observations (the system, the residuals and
+    // standard deviations stored), or from the sums (the increments applied and the residual
+    // map of v = A dx + w kept, nothing else stored).
+    TCycleOutcome IterateOnRows(double threshold);
+    TCycleOutcome IterateOnSums(double threshold, const TCycleSums& sums,
+                                TCycleSums::TResidualMap& map);
+    // One cycle in the sums form followed by its rejection (see RunPass): true when it
+    // rejected a pair, which it also takes out of the sums. Otherwise the cycle is undone
+    // (parameters, counts and records as before it) and false.
+    bool RejectInSumsForm(TCycleSums& sums, double tolerance, double threshold);
     // Clears the active flag of the worst observation (see RunPass): true when one was
     // rejected.
     bool RejectWorst(double tolerance);
@@ -162,6 +205,7 @@ private:
     int fCycles = 0;
     int fIterations = 0;
     int fPass = 0;
+    std::size_t fSumsFormFrom = kSumsFormFrom;
     std::vector<TCycleRecord> fCycleRecords;
     std::vector<TRejection> fRejections;
 };

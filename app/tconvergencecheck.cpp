@@ -38,14 +38,19 @@ bool TConvergenceCheck::Passes(double increment) const {
 }
 
 bool TConvergenceCheck::Check(const TLeastSquaresResult& result) {
+    ApplyIncrements(result);
+    ComputeStandardDeviations(result);
+    StorePointResiduals(result);
+    StoreUnitWeightDeviation();
+    return fConverged != 0;
+}
+
+bool TConvergenceCheck::ApplyIncrements(const TLeastSquaresResult& result) {
     // Every test runs, so that every increment is applied even after one has failed.
     const bool translation = TestTranslation(result);
     const bool orientation = TestOrientation(result);
     const bool scale = TestScale(result);
     fConverged = translation && orientation && scale ? 1 : 0;
-    ComputeStandardDeviations(result);
-    StorePointResiduals(result);
-    StoreUnitWeightDeviation();
     return fConverged != 0;
 }
 

@@ -25,6 +25,9 @@ public:
     // stores the point residuals and the standard deviation of unit weight. True when
     // converged. The result's dx must have the model's u elements and v its n rows.
     virtual bool Check(const TLeastSquaresResult& result);
+    // The first step of Check alone: tests and applies the increments and sets the converged
+    // flag; true when converged. Needs only the result's dx.
+    bool ApplyIncrements(const TLeastSquaresResult& result);
     // The three standard-deviation steps, when the result's flag says that Q and the
     // variance factor are filled: sigma(k) = s0 sqrt(Q(k, k)) with s0 = sqrt(variance factor)
     // for each free parameter (metres, radians, bare number), and s0 itself. The translation's

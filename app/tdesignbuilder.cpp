@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "numeric/tcolumnvector.h"
+#include "numeric/tmatrix.h"
 #include "numeric/trotationmatrix.h"
 #include "testimationmodel.h"
 #include "tleastsquaressystem.h"
@@ -40,6 +42,7 @@ TPointPairRowBuilder::TPointPairRowBuilder(const TEstimationModel& model) {
             model.GetTranslation().IsFree(c) != 0 ? model.GetTranslation().GetIndex(c) : -1;
     }
     fScaleIndex = model.GetScale().IsFree(0) != 0 ? model.GetScale().GetIndex(0) : -1;
+    fParameterCount = model.GetParameterCount();
 }
 
 void TPointPairRowBuilder::SetAngleDerivatives(double omega, double phi, double kappa) {
@@ -119,6 +122,125 @@ void TPointPairRowBuilder::FillRows(const TPointPairObservation& observation,
             system.AddToA(r, fScaleIndex, rotated);
         }
         system.AddToP(r, r, 1.0);
+    }
+}
+
+namespace {
+
+// <P, Q> = sum of P_ij Q_ij.
+double Inner(const double (&p)[3][3], const double (&q)[3][3]) {
+    double sum = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            sum += p[i][j] * q[i][j];
+        }
+    }
+    return sum;
+}
+
+// P Q.
+void Product(const double (&p)[3][3], const double (&q)[3][3], double (&out)[3][3]) {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            out[i][j] = p[i][0] * q[0][j] + p[i][1] * q[1][j] + p[i][2] * q[2][j];
+        }
+    }
+}
+
+// P v.
+void Product(const double (&p)[3][3], const double (&v)[3], double (&out)[3]) {
+    for (int i = 0; i < 3; ++i) {
+        out[i] = p[i][0] * v[0] + p[i][1] * v[1] + p[i][2] * v[2];
+    }
+}
+
+double Dot(const double (&a)[3], const double (&b)[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+} // namespace
+
+void TPointPairRowBuilder::FormNormalEquations(const TCycleSums& sums, TMatrix& normal,
+                                               TColumnVector& atw) const {
+    const int u = fParameterCount;
+    normal.Resize(u, u);
+    normal.SetDefined(1);
+    atw.Resize(u);
+    atw.SetDefined(1);
+    const TCycleSums::TMoments& moments = sums.GetMoments();
+    const double(&s)[3][3] = moments.fSums.fOldScatter;
+    const double(&f)[3] = moments.fOldFirst;
+    const double(&bigF)[3] = moments.fNewFirst;
+    const double n = static_cast<double>(moments.fSums.fCount);
+
+    double scaled[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            scaled[i][j] = fScale * fR[i][j];
+        }
+    }
+    double e[3][3];
+    sums.Misfit(scaled, e);
+    const double(*derivatives[3])[3][3] = {&fDOmega, &fDPhi, &fDKappa};
+    double ds[3][3][3];
+    double df[3][3];
+    for (int k = 0; k < 3; ++k) {
+        Product(*derivatives[k], s, ds[k]);
+        Product(*derivatives[k], f, df[k]);
+    }
+    double rs[3][3];
+    Product(fR, s, rs);
+    double rf[3];
+    Product(fR, f, rf);
+
+    // Upper triangle by the parameters' indices, then mirrored.
+    const auto set = [&normal](int i, int j, double value) {
+        if (i >= 0 && j >= 0) {
+            normal.ElementRef(i < j ? i : j, i < j ? j : i) = value;
+        }
+    };
+    const auto setRight = [&atw](int i, double value) {
+        if (i >= 0) {
+            atw.ElementRef(i) = value;
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        for (int l = k; l < 3; ++l) {
+            set(fAngleIndex[k], fAngleIndex[l], fScale * fScale * Inner(*derivatives[l], ds[k]));
+        }
+        for (int c = 0; c < 3; ++c) {
+            set(fAngleIndex[k], fTranslationIndex[c], fScale * df[k][c]);
+        }
+        set(fAngleIndex[k], fScaleIndex, fScale * Inner(fR, ds[k]));
+        setRight(fAngleIndex[k], fScale * (Inner(*derivatives[k], e) + Dot(fT, df[k])));
+    }
+    for (int c = 0; c < 3; ++c) {
+        set(fTranslationIndex[c], fTranslationIndex[c], n);
+        set(fTranslationIndex[c], fScaleIndex, rf[c]);
+        setRight(fTranslationIndex[c], (fScale * rf[c] + n * fT[c]) - bigF[c]);
+    }
+    set(fScaleIndex, fScaleIndex, Inner(fR, rs));
+    setRight(fScaleIndex, Inner(fR, e) + Dot(fT, rf));
+    for (int i = 0; i < u; ++i) {
+        for (int j = 0; j < i; ++j) {
+            normal.ElementRef(i, j) = normal.GetElement(j, i);
+        }
+    }
+}
+
+void TPointPairRowBuilder::ResidualMap(const TColumnVector& dx,
+                                       TCycleSums::TResidualMap& map) const {
+    const auto increment = [&dx](int index) { return index >= 0 ? dx.GetElement(index) : 0.0; };
+    const double dm = increment(fScaleIndex);
+    const double turns[3] = {increment(fAngleIndex[0]), increment(fAngleIndex[1]),
+                             increment(fAngleIndex[2])};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const double derivative =
+                turns[0] * fDOmega[i][j] + turns[1] * fDPhi[i][j] + turns[2] * fDKappa[i][j];
+            map.fMap[i][j] = fScale * fR[i][j] + dm * fR[i][j] + fScale * derivative;
+        }
+        map.fOffset[i] = fT[i] + increment(fTranslationIndex[i]);
     }
 }
 

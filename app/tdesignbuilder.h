@@ -1,10 +1,14 @@
 #ifndef KELVO_APP_TDESIGNBUILDER_H
 #define KELVO_APP_TDESIGNBUILDER_H
 
+#include "tcyclesums.h"
+
 namespace kelvo {
 
+class TColumnVector;
 class TEstimationModel;
 class TLeastSquaresSystem;
+class TMatrix;
 class TPointPairObservation;
 
 // Fills the three rows of one active observation at the model's current parameter values
@@ -19,7 +23,9 @@ class TPointPairObservation;
 // - weight 1.0 on the diagonal of P.
 // R is the rotation matrix of the transformation (TRotationMatrix, convention 0), so the
 // model value uses the same R as the final transformation; the sines and cosines of the
-// derivatives are formed here once per builder.
+// derivatives are formed here once per builder. The same rows, summed over the pairs kept in
+// a TCycleSums, give their normal equations and residuals from the sums' moments in O(1)
+// (FormNormalEquations, ResidualMap).
 class TPointPairRowBuilder {
 public:
     // Takes a copy of the model's current values, indices and centroids: the rows it fills
@@ -30,6 +36,23 @@ public:
     // Adds the observation's rows r, r + 1, r + 2 (r its row index) into the system.
     virtual void FillRows(const TPointPairObservation& observation,
                           TLeastSquaresSystem& system) const;
+
+    // N = A^T A (u x u) and A^T w (u elements) of the pairs kept in the sums, formed from
+    // their moments (TCycleSums) instead of their rows: each element is the sum over the
+    // pairs of the same products, grouped by the pairs' coordinates. With F = m R x~ + t, a
+    // pair's rows are m D_k x~ for angle k (D_k the derivative of R used by FillRows), the
+    // unit vectors for t and R x~ for m, and w = F - X~; so, with S, C, the first moments f
+    // and the count n, and <P, Q> = sum of P_ij Q_ij:
+    //   N(k, l) = m^2 <D_l, D_k S>, N(k, m) = m <R, D_k S>, N(m, m) = <R, R S>,
+    //   N(k, t) = m D_k f, N(t, t) = n I, N(t, m) = R f;
+    //   A^T w: m (<D_k, E> + t . D_k f), m R f + n t - F, <R, E> + t . R f,
+    // with E = m R S - C (TCycleSums::Misfit, from the unrounded moments). Rounding aside, the
+    // same as filling the rows of those pairs and forming their normal equations; O(1). The
+    // centroids are the sums' own.
+    void FormNormalEquations(const TCycleSums& sums, TMatrix& normal, TColumnVector& atw) const;
+    // v = A dx + w of every pair, at these values and the increments dx (u elements), as a
+    // map of its reduced positions: v = (m R + dm R + m sum dx_k D_k) x~ + (t + dt) - X~.
+    void ResidualMap(const TColumnVector& dx, TCycleSums::TResidualMap& map) const;
 
 private:
     // fDOmega, fDPhi, fDKappa as the derivatives of R by omega, phi, kappa at these angles.
@@ -48,6 +71,7 @@ private:
     int fAngleIndex[3];
     int fTranslationIndex[3];
     int fScaleIndex;
+    int fParameterCount;
 };
 
 // Sets up and fills the least-squares system of one iteration from the model. Holds the

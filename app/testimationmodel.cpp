@@ -124,6 +124,22 @@ bool TEstimationModel::Build(const TPointPairList& pairs, int scaleFixed,
 }
 
 void TEstimationModel::Prepare() {
+    PrepareParameters();
+    fRowCount = 0;
+    fValueCount = 0;
+    for (TPointPairObservation& observation : fObservations) {
+        if (observation.IsActive() == 0) {
+            continue;
+        }
+        observation.SetRowIndex(fRowCount);
+        observation.SetSecondIndex(fValueCount);
+        fRowCount += 3;
+        fValueCount += 6;
+    }
+    fObservations.ComputeCentroids();
+}
+
+void TEstimationModel::PrepareParameters() {
     int index = 0;
     for (int c = 0; c < 3; ++c) {
         if (fOrientation.IsFree(c) != 0) {
@@ -139,19 +155,6 @@ void TEstimationModel::Prepare() {
         fScale.SetIndex(0, index++);
     }
     fParameterCount = index;
-
-    fRowCount = 0;
-    fValueCount = 0;
-    for (TPointPairObservation& observation : fObservations) {
-        if (observation.IsActive() == 0) {
-            continue;
-        }
-        observation.SetRowIndex(fRowCount);
-        observation.SetSecondIndex(fValueCount);
-        fRowCount += 3;
-        fValueCount += 6;
-    }
-    fObservations.ComputeCentroids();
 }
 
 } // namespace kelvo

@@ -60,6 +60,8 @@ public:
     // index counts 6 values per active observation) and the centroids of the active
     // observations (left as they were when none is active).
     virtual void Prepare();
+    // The first step of Prepare alone: the indices of the free parameters and u. O(1).
+    void PrepareParameters();
 
     // What became of a position asked for in 3D Cartesian coordinates.
     enum class TCartesianOutcome {

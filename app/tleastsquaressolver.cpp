@@ -23,19 +23,14 @@ TLeastSquaresSolver::TLeastSquaresSolver() {
 
 bool TLeastSquaresSolver::SolveNormalEquations(const TLeastSquaresSystem& system,
                                                TLeastSquaresResult& result) {
-    fFailure.clear();
-    fCofactorsFilled = false;
-    result.SetFlag(0);
-    result.SetVarianceFactor(0.0);
-
     const int u = system.GetParameterCount();
     const int n = system.GetRowCount();
     const TMatrix& a = system.GetA();
     const TColumnVector& p = system.GetP();
     const TColumnVector& w = system.GetW();
-    if (a.GetRows() != n || a.GetCols() != u || p.GetSize() != n || w.GetSize() != n ||
-        result.GetDx().GetSize() != u || result.GetQ().GetRows() != u) {
-        fFailure = "The least-squares result does not match the system.\n";
+    if (!Begin(a.GetRows() == n && a.GetCols() == u && p.GetSize() == n && w.GetSize() == n &&
+                   result.GetDx().GetSize() == u && result.GetQ().GetRows() == u,
+               result)) {
         return false;
     }
 
@@ -74,7 +69,41 @@ bool TLeastSquaresSolver::SolveNormalEquations(const TLeastSquaresSystem& system
         }
         rData[i] = rData[i] * -1.0;
     }
+    return Solve(result);
+}
 
+bool TLeastSquaresSolver::SolveNormalEquations(const TMatrix& normal, const TColumnVector& atpw,
+                                               TLeastSquaresResult& result) {
+    const int u = normal.GetRows();
+    if (!Begin(normal.GetCols() == u && atpw.GetSize() == u && result.GetDx().GetSize() == u &&
+                   result.GetQ().GetRows() == u,
+               result)) {
+        return false;
+    }
+    if (fN.GetRows() != u || fN.GetCols() != u) {
+        fN.Resize(u, u);
+    }
+    fN = normal;
+    fR.Resize(u);
+    fR.SetDefined(1);
+    for (int i = 0; i < u; ++i) {
+        fR.ElementRef(i) = atpw.GetElement(i) * -1.0;
+    }
+    return Solve(result);
+}
+
+bool TLeastSquaresSolver::Begin(bool sizesMatch, TLeastSquaresResult& result) {
+    fFailure.clear();
+    fCofactorsFilled = false;
+    result.SetFlag(0);
+    result.SetVarianceFactor(0.0);
+    if (!sizesMatch) {
+        fFailure = "The least-squares result does not match the system.\n";
+    }
+    return sizesMatch;
+}
+
+bool TLeastSquaresSolver::Solve(TLeastSquaresResult& result) {
     const TColumnVector dx = fN.Solve(fR);
     if (dx.IsUndefined()) {
         fFailure = fN.GetFailureText();

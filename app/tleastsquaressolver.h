@@ -37,6 +37,12 @@ public:
     // ComputeResiduals sets it.
     virtual bool SolveNormalEquations(const TLeastSquaresSystem& system,
                                       TLeastSquaresResult& result);
+    // The same for normal equations formed elsewhere (for instance from the sums of the
+    // observations, TPointPairRowBuilder::FormNormalEquations): N (u x u) and A^T P w (u
+    // elements), taken over as they are. False also when their sizes do not match the
+    // result's.
+    virtual bool SolveNormalEquations(const TMatrix& normal, const TColumnVector& atpw,
+                                      TLeastSquaresResult& result);
 
     // v = A dx + w, each element summed over j in rising order and w added last, and the
     // variance factor v^T P v / (n - u) when n > u. The flag becomes 1 when this solver
@@ -53,6 +59,12 @@ public:
     const std::string& GetFailureText() const { return fFailure; }
 
 private:
+    // The start of a solve: no failure, no cofactors, the result's flag 0 and variance factor
+    // 0.0. False, with the failure text, unless the sizes match.
+    bool Begin(bool sizesMatch, TLeastSquaresResult& result);
+    // Solves fN dx = fR into the result, and Q = fN^-1 when it can be inverted.
+    bool Solve(TLeastSquaresResult& result);
+
     TMatrix fN;
     TColumnVector fR;
     std::string fFailure;

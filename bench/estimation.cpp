@@ -17,8 +17,12 @@
 // residuals; goal: linear in the points), and the whole program on the same points read from
 // files, without and with --json (fastest of three runs each). Goal: the 10,000-point run with
 // --json under 1 s.
+//
+// A third table gives the rejection loop's worst case, every point beyond the tolerance (see
+// ReportWorstCase). Goal: 16,000 points under 2 s.
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -290,6 +294,60 @@ void ReportCosts() {
     }
 }
 
+// The rejection loop's worst case: every common point lies beyond the tolerance (0 m), so
+// each cycle rejects one point until two remain and the run fails with "Solution Not found":
+// one cycle of pass 1, then n - 2 cycles of pass 2. Goal: 16,000 points under 2 s.
+// Baseline: one estimation of all n points (Baseline with one cycle, fastest of 20), so the
+// ratio is the run's cost in full estimations. The order column is a hash of the rejection
+// order (FNV-1a of the observation indices), to compare the rejections of two builds.
+int ReportWorstCase() {
+    std::printf("\n%8s %9s %6s %10s %10s %10s %9s %17s\n", "points", "rejected", "cycles",
+                "iterations", "run (s)", "fit (s)", "ratio", "order");
+    const std::string failed = std::string(kelvo::TComputation::kNoSolutionMessage) + "\n";
+    int status = 0;
+    TLocalFrame frame;
+    for (const std::size_t n : {500u, 4000u, 16000u}) {
+        const TData data = Generate(n, 17);
+        double fit = 1e300;
+        double sink = 0.0;
+        for (int repeat = 0; repeat < 20; ++repeat) {
+            const double seconds = Baseline(data, 1, sink);
+            fit = seconds < fit ? seconds : fit;
+        }
+        double best = 1e300;
+        std::uint64_t order = 14695981039346656037ull;
+        // The fastest of three runs; a run of a second or more is timed once.
+        for (int repeat = 0; repeat < 3 && (repeat == 0 || best < 1.0); ++repeat) {
+            TRun run(data, &frame);
+            const Clock::time_point start = Clock::now();
+            run.computation.Compute(run.active, run.passive, run.transformList, run.transformCount,
+                                    0.0, 0, 5, nullptr, run.errorText);
+            const double seconds = SecondsSince(start);
+            best = seconds < best ? seconds : best;
+            if (repeat > 0) {
+                continue;
+            }
+            const kelvo::TComputation& computation = run.computation;
+            for (const kelvo::TComputation::TRejection& rejection : computation.GetRejections()) {
+                order = (order ^ rejection.fIndex) * 1099511628211ull;
+            }
+            if (computation.GetRejections().size() != n - 2 || run.errorText != failed) {
+                std::printf("unexpected: %zu rejections, error text: %s",
+                            computation.GetRejections().size(), run.errorText.c_str());
+                status = 1;
+            }
+            std::printf("%8zu %9zu %6d %10d ", n, computation.GetRejections().size(),
+                        computation.GetCycleCount(), computation.GetIterationCount());
+        }
+        std::printf("%10.4f %10.6f %9.0f %17llx\n", best, fit, best / fit,
+                    static_cast<unsigned long long>(order));
+        if (sink == 12345.678) {
+            std::printf(" ");
+        }
+    }
+    return status;
+}
+
 } // namespace
 
 int main() {
@@ -343,5 +401,5 @@ int main() {
         }
     }
     ReportCosts();
-    return status;
+    return ReportWorstCase() != 0 ? 1 : status;
 }

@@ -31,11 +31,15 @@ const std::string kSingular = "Error in internal iteration: Normal equations are
                               "(common points coincident or on one line).\n";
 
 // One run of the computation on old (passive) and new (active) points, all in x, y, z.
+// sumsFormFrom, when not 0, is the computation's GetSumsFormFrom.
 struct TRun {
     TRun(const std::vector<TPointRecord>& oldPoints, const std::vector<TPointRecord>& newPoints,
-         double tolerance, int scaleFixed, int precision) {
+         double tolerance, int scaleFixed, int precision, std::size_t sumsFormFrom = 0) {
         testing::AddPoints(active, newPoints, &frame);
         testing::AddPoints(passive, oldPoints, &frame);
+        if (sumsFormFrom != 0) {
+            computation.SetSumsFormFrom(sumsFormFrom);
+        }
         computation.Compute(active, passive, transformList, transformCount, tolerance, scaleFixed,
                             precision, nullptr, errorText);
     }
@@ -582,6 +586,186 @@ TEST(Rejection, PairCountsScaleAndZeroResiduals) {
         EXPECT_EQ(run.computation.GetCycleCount(), c.cycles) << c.what;
         EXPECT_EQ(run.Rejected().size(), c.rejected) << c.what;
         EXPECT_EQ(run.computation.GetCurrentResult(), nullptr) << c.what;
+    }
+}
+
+// The sums form of a rejecting pass (from 4 active pairs on) against every cycle formed from
+// the rows: the same rejections in the same cycles, the same iterations and messages, and the
+// same solution, which is the least-squares fit of the accepted points (Horn's closed form).
+// Tolerances: the final cycle of a pass is formed from the rows in both runs and starts from
+// values that differ only by rounding, so the solutions agree to 1e-12 (R, m); the rejected
+// pairs' residual lengths differ by the rounding of the reduced coordinates, 1e-9 m. Against
+// the reference as in ConvergenceTable, with 3e-10 for the rounding of coordinates 600 km from
+// the origin over the 2 m width of the corridor (the reference's as much as the program's).
+TEST(SumsForm, RejectsLikeTheRowsAndLeavesTheLastCycleOfAPassToThem) {
+    const double pi = 3.14159265358979323846;
+    struct TCase {
+        const char* what;
+        TSimilarityParameters truth;
+        TVec3 centre;
+        TVec3 half;
+        int count;
+        int errorEvery; // every so many points carry a gross error of 0.1 to 1 m
+        bool line;      // the points without error lie on one line
+        double tolerance;
+        int scaleFixed;
+        int precision;
+        std::string errorText;
+    };
+    const TCase cases[] = {
+        {"a fifth of the points with gross errors",
+         {2e-5, -3e-5, 0.4, 1.000012, 1200.5, -800.25, 45.1},
+         {600000.0, 200000.0, 400.0},
+         {500.0, 500.0, 50.0},
+         300,
+         5,
+         false,
+         0.05,
+         0,
+         5,
+         ""},
+        {"the same, scale held, precision 7",
+         {2e-5, -3e-5, 0.4, 1.0, 1200.5, -800.25, 45.1},
+         {600000.0, 200000.0, 400.0},
+         {500.0, 500.0, 50.0},
+         300,
+         5,
+         false,
+         0.05,
+         1,
+         7,
+         ""},
+        {"a corridor 2 km long and 2 m wide",
+         {1e-3, 2e-3, 0.5, 1.00001, 5.0, 6.0, 7.0},
+         {600000.0, 200000.0, 400.0},
+         {1000.0, 1.0, 1.0},
+         200,
+         7,
+         false,
+         0.02,
+         0,
+         5,
+         ""},
+        {"phi = 100 gon",
+         {0.3, pi / 2.0, -0.2, 1.00001, 5.0, 6.0, 7.0},
+         {0.0, 0.0, 0.0},
+         {500.0, 500.0, 50.0},
+         150,
+         4,
+         false,
+         0.02,
+         0,
+         5,
+         ""},
+        {"every point beyond the tolerance",
+         {2e-5, -3e-5, 0.4, 1.000012, 1200.5, -800.25, 45.1},
+         {600000.0, 200000.0, 400.0},
+         {500.0, 500.0, 50.0},
+         120,
+         0,
+         false,
+         0.0,
+         0,
+         5,
+         kNoSolution},
+        {"the rejections leave points on one line",
+         {2e-5, -3e-5, 0.4, 1.000012, 1.0, 2.0, 3.0},
+         {1000.0, 2000.0, 50.0},
+         {500.0, 500.0, 50.0},
+         90,
+         8,
+         true,
+         0.05,
+         0,
+         5,
+         kSingular},
+    };
+    for (const TCase& c : cases) {
+        std::vector<TPointRecord> oldPoints;
+        std::vector<TPointRecord> newPoints;
+        testing::MakeCommonPoints(c.truth, c.count, c.centre, c.half, 0.002, 21, oldPoints,
+                                  newPoints);
+        std::mt19937 random(5);
+        std::uniform_real_distribution<double> size(0.1, 1.0);
+        std::normal_distribution<double> direction(0.0, 1.0);
+        for (int i = 0; i < c.count; ++i) {
+            const bool planted = c.errorEvery > 0 && i % c.errorEvery == 1;
+            if (c.line && !planted) {
+                // On the line through the centre along (1, 2, 0.1), exactly mapped.
+                const double s = (i - c.count / 2) * 7.0;
+                oldPoints[i].position = {c.centre.x + s, c.centre.y + 2.0 * s,
+                                         c.centre.z + 0.1 * s};
+                newPoints[i].position = testing::Apply(c.truth, oldPoints[i].position);
+            }
+            if (planted) {
+                const double d[3] = {direction(random), direction(random), direction(random)};
+                const double factor =
+                    size(random) / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                newPoints[i].position.x += factor * d[0];
+                newPoints[i].position.y += factor * d[1];
+                newPoints[i].position.z += factor * d[2];
+            }
+        }
+        const TRun rows(oldPoints, newPoints, c.tolerance, c.scaleFixed, c.precision,
+                        static_cast<std::size_t>(-1));
+        const TRun sums(oldPoints, newPoints, c.tolerance, c.scaleFixed, c.precision, 4);
+        EXPECT_EQ(rows.errorText, c.errorText) << c.what;
+        EXPECT_EQ(sums.errorText, c.errorText) << c.what;
+        ASSERT_FALSE(rows.Rejected().empty()) << c.what;
+        EXPECT_EQ(sums.Rejected(), rows.Rejected()) << c.what;
+
+        const std::vector<TComputation::TRejection>& rowRejections =
+            rows.computation.GetRejections();
+        const std::vector<TComputation::TRejection>& sumRejections =
+            sums.computation.GetRejections();
+        ASSERT_EQ(sumRejections.size(), rowRejections.size()) << c.what;
+        for (std::size_t k = 0; k < rowRejections.size(); ++k) {
+            EXPECT_EQ(sumRejections[k].fCycle, rowRejections[k].fCycle) << c.what << " " << k;
+            EXPECT_NEAR(sumRejections[k].fLength, rowRejections[k].fLength, 1e-9)
+                << c.what << " " << k;
+        }
+        const std::vector<TComputation::TCycleRecord>& rowCycles =
+            rows.computation.GetCycleRecords();
+        const std::vector<TComputation::TCycleRecord>& sumCycles =
+            sums.computation.GetCycleRecords();
+        ASSERT_EQ(sumCycles.size(), rowCycles.size()) << c.what;
+        std::size_t sumsForm = 0;
+        for (std::size_t k = 0; k < rowCycles.size(); ++k) {
+            EXPECT_EQ(sumCycles[k].fPass, rowCycles[k].fPass) << c.what << " cycle " << k;
+            EXPECT_EQ(sumCycles[k].fIterations, rowCycles[k].fIterations)
+                << c.what << " cycle " << k;
+            EXPECT_EQ(sumCycles[k].fConverged, rowCycles[k].fConverged) << c.what << " cycle " << k;
+            EXPECT_EQ(sumCycles[k].fClosedFormStart, rowCycles[k].fClosedFormStart)
+                << c.what << " cycle " << k;
+            EXPECT_FALSE(rowCycles[k].fSumsForm) << c.what;
+            sumsForm += sumCycles[k].fSumsForm ? 1 : 0;
+        }
+        // Every rejecting cycle ran in the sums form; the last of the pass from the rows.
+        EXPECT_EQ(sumsForm, sumRejections.size() - (c.errorText == kNoSolution ? 1 : 0)) << c.what;
+        EXPECT_FALSE(sumCycles.back().fSumsForm) << c.what;
+        EXPECT_EQ(sums.computation.GetIterationCount(), rows.computation.GetIterationCount())
+            << c.what;
+        if (!c.errorText.empty()) {
+            continue;
+        }
+
+        const double threshold = TConvergenceCheck::ThresholdForPrecision(c.precision);
+        const testing::TClosedFormSimilarity reference =
+            sums.ReferenceOfAccepted(oldPoints, newPoints, c.scaleFixed == 0);
+        double rowR[3][3];
+        double sumR[3][3];
+        rows.Rotation(rowR);
+        sums.Rotation(sumR);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(sumR[i][j], rowR[i][j], 1e-12) << c.what << " R" << i << j;
+                EXPECT_NEAR(sumR[i][j], reference.r[i][j], 1e-6 * threshold + 3e-10)
+                    << c.what << " R" << i << j;
+            }
+            EXPECT_NEAR(sums.Translation(i), rows.Translation(i), 1e-6) << c.what;
+        }
+        EXPECT_NEAR(sums.Scale() / rows.Scale(), 1.0, 1e-12) << c.what;
+        EXPECT_NEAR(sums.Scale() / reference.scale, 1.0, 1e-6 * threshold + 3e-10) << c.what;
     }
 }
 

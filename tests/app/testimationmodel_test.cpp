@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "estimationfixture.h"
+#include "numeric/tcolumnvector.h"
+#include "numeric/tmatrix.h"
 #include "tcomputation.h"
+#include "tcyclesums.h"
 #include "tdesignbuilder.h"
 #include "testimationmodel.h"
+#include "tleastsquaresresult.h"
+#include "tleastsquaressolver.h"
 #include "tleastsquaressystem.h"
 
 namespace kelvo {
@@ -251,6 +256,108 @@ TEST_F(ModelFixture, RowsHoldTheMisclosuresAndTheDerivativesOfTheModelValue) {
                                 (fPlus[row] - fMinus[row]) / (2.0 * h), 1e-8)
                         << "turns " << turns << " observation " << o << " row " << row
                         << " parameter " << k;
+                }
+            }
+        }
+    }
+}
+
+// The normal equations formed from the sums of the pairs (the sums form of the rejection
+// loop) against those formed from the rows above, and its residual map against the residuals
+// v = A dx + w of the rows: for both kinds of orientation increments, the scale free and held,
+// away from the solution (so that A^T w is far from 0), with some observations rejected. The
+// two differ in rounding only: tolerance 1e-11 of each element's scale, sqrt(N(i, i) N(j, j))
+// for N and sqrt(N(i, i) w^T w) for A^T w, and 1e-9 m for v. (Far from the origin the rows'
+// centroids, rounded sums of the coordinates, would shift every reduced coordinate alike by
+// up to some 1e-9 m, and sum w with it; the sums' own accuracy there is tested with them.)
+TEST(SumsForm, NormalEquationsAndResidualsAgreeWithThoseFormedFromTheRows) {
+    using TIncrements = TEstimationModel::TOrientationIncrements;
+    std::vector<TPointRecord> oldPoints;
+    std::vector<TPointRecord> newPoints;
+    testing::MakeCommonPoints({0.3, -0.2, 1.1, 1.01, 0.0, 0.0, 0.0}, 40, {1000.0, 2000.0, 50.0},
+                              500.0, 0.002, 4, oldPoints, newPoints);
+    for (const TIncrements kind : {TIncrements::kAngles, TIncrements::kAboutCurrentRotation}) {
+        for (const int scaleFixed : {0, 1}) {
+            const std::string what =
+                std::string(kind == TIncrements::kAngles ? "angles" : "turns") +
+                (scaleFixed != 0 ? ", scale held" : ", scale free");
+            TStandInFrame frame("local");
+            TSpatialPointList active;
+            TSpatialPointList passive;
+            TSpatialPointList transformList;
+            AddPoints(active, newPoints, &frame);
+            AddPoints(passive, oldPoints, &frame);
+            TComputation computation;
+            int count = 0;
+            computation.PairPoints(active, passive, transformList, count);
+            std::string errorText;
+            TEstimationModel& model = computation.GetModel();
+            ASSERT_TRUE(model.Build(computation.GetPairList(), scaleFixed, nullptr, errorText));
+            TCycleSums sums;
+            sums.Build(model.GetObservations());
+            for (const std::size_t rejected : {3u, 17u, 18u, 39u}) {
+                model.GetObservations()[rejected].SetActive(0);
+                sums.Remove(rejected);
+            }
+            TAngleTriple triple;
+            triple.fFirst = TAngle(0.3002);
+            triple.fSecond = TAngle(-0.1997);
+            triple.fThird = TAngle(1.1004);
+            model.GetOrientation().SetCurrent(triple);
+            model.GetTranslation().SetCurrent(TFreeVector(0.1, -0.2, 0.3, 0));
+            model.GetScale().SetCurrent(TScalar(1.0101));
+            model.SetOrientationIncrements(kind);
+            model.Prepare();
+            const int u = model.GetParameterCount();
+            const int n = model.GetRowCount();
+
+            TLeastSquaresSystem system;
+            TDesignBuilder(model, system).SizeAndFill();
+            TLeastSquaresSolver solver;
+            TLeastSquaresResult result(u, n, n);
+            ASSERT_TRUE(solver.SolveNormalEquations(system, result)) << what;
+            ASSERT_TRUE(solver.ComputeResiduals(system, result)) << what;
+            const TMatrix& rowsNormal = solver.GetNormalMatrix();
+            double squares = 0.0;
+            for (int k = 0; k < n; ++k) {
+                squares += system.GetW().GetElement(k) * system.GetW().GetElement(k);
+            }
+
+            const TPointPairRowBuilder rows(model);
+            TMatrix normal;
+            TColumnVector atw;
+            rows.FormNormalEquations(sums, normal, atw);
+            ASSERT_EQ(normal.GetRows(), u) << what;
+            ASSERT_EQ(atw.GetSize(), u) << what;
+            for (int i = 0; i < u; ++i) {
+                const double nii = rowsNormal.GetElement(i, i);
+                for (int j = 0; j < u; ++j) {
+                    const double scale = std::sqrt(nii * rowsNormal.GetElement(j, j));
+                    EXPECT_NEAR(normal.GetElement(i, j), rowsNormal.GetElement(i, j), 1e-11 * scale)
+                        << what << " N(" << i << ", " << j << ")";
+                }
+                EXPECT_NEAR(atw.GetElement(i), -solver.GetRightHandSide().GetElement(i),
+                            1e-11 * std::sqrt(nii * squares))
+                    << what << " A^T w(" << i << ")";
+            }
+
+            TCycleSums::TResidualMap map;
+            rows.ResidualMap(result.GetDx(), map);
+            const TObservationList& observations = model.GetObservations();
+            for (const TPointPairObservation& observation : observations) {
+                if (observation.IsActive() == 0) {
+                    continue;
+                }
+                const int r = observation.GetRowIndex();
+                for (int i = 0; i < 3; ++i) {
+                    double v = map.fOffset[i] - (observation.GetNewPosition().GetComponent(i) -
+                                                 observations.GetNewCentroid().GetComponent(i));
+                    for (int j = 0; j < 3; ++j) {
+                        v += map.fMap[i][j] * (observation.GetOldPosition().GetComponent(j) -
+                                               observations.GetOldCentroid().GetComponent(j));
+                    }
+                    EXPECT_NEAR(v, result.GetV().GetElement(r + i), 1e-9)
+                        << what << " " << observation.GetPair().GetNameText() << " row " << i;
                 }
             }
         }
