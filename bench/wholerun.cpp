@@ -54,11 +54,15 @@ struct TProcessRun {
     bool ran = false;
     int status = -1;
     double seconds = 0.0;
+    double userSeconds = 0.0;   // processor time of the process in user mode
+    double systemSeconds = 0.0; // and in the kernel for it
     long peakBytes = 0;
 };
 
 // Runs the program with the arguments in the directory, standard output and error going to
-// the named files there; waits for it and returns its wall time and peak memory.
+// the named files there; waits for it and returns its wall time, processor time and peak memory.
+// The pages the runs before have left to write go to the disk first (sync), so that no run pays
+// for the one before it.
 TProcessRun Run(const std::string& directory, const std::vector<std::string>& arguments,
                 const std::string& out, const std::string& err) {
     std::vector<char*> argv;
@@ -68,6 +72,7 @@ TProcessRun Run(const std::string& directory, const std::vector<std::string>& ar
     argv.push_back(nullptr);
     TProcessRun run;
     std::fflush(stdout); // or the child would write what is still buffered once more
+    sync();
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -90,6 +95,8 @@ TProcessRun Run(const std::string& directory, const std::vector<std::string>& ar
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.ran = run.status != 127 && run.status != 126;
     run.peakBytes = usage.ru_maxrss * 1024L; // kilobytes on Linux
+    run.userSeconds = static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
+    run.systemSeconds = static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;
     return run;
 }
 
@@ -447,9 +454,9 @@ int main(int argc, char** argv) {
                     "files; the figures below cover what it did\n",
                     kelvo.status);
     }
-    std::printf("kelvo:  %8.3f s  peak memory %7.1f MB  = %6.1f bytes per passive point"
-                "  (KLV %.1f MB, PUN %.1f MB, COO %.1f MB)\n",
-                kelvo.seconds, static_cast<double>(kelvo.peakBytes) / 1e6,
+    std::printf("kelvo:  %8.3f s  (processor %6.2f s user + %5.2f s system)  peak memory %7.1f MB"
+                "  = %6.1f bytes per passive point  (KLV %.1f MB, PUN %.1f MB, COO %.1f MB)\n",
+                kelvo.seconds, kelvo.userSeconds, kelvo.systemSeconds, static_cast<double>(kelvo.peakBytes) / 1e6,
                 static_cast<double>(kelvo.peakBytes) / points,
                 static_cast<double>(FileSize(directory + "/site.KLV")) / 1e6,
                 static_cast<double>(FileSize(directory + "/site.PUN")) / 1e6,
@@ -457,16 +464,17 @@ int main(int argc, char** argv) {
     if (!cct.ran || cct.status != 0) {
         std::printf("cct:    not available (install Debian's proj-bin); no baseline\n");
     } else {
-        std::printf("cct:    %8.3f s  peak memory %7.1f MB  = %6.1f bytes per point\n", cct.seconds,
-                    static_cast<double>(cct.peakBytes) / 1e6,
+        std::printf("cct:    %8.3f s  (processor %6.2f s user + %5.2f s system)  peak memory %7.1f MB"
+                    "  = %6.1f bytes per point\n",
+                    cct.seconds, cct.userSeconds, cct.systemSeconds, static_cast<double>(cct.peakBytes) / 1e6,
                     static_cast<double>(cct.peakBytes) / points);
     }
     if (!floor.ran || floor.status != 0) {
         std::printf("floor:  failed (exit code %d); no floor\n", floor.status);
     } else {
-        std::printf("floor:  %8.3f s  peak memory %7.1f MB  = %6.1f bytes per point"
-                    "  (from_chars / to_chars in a plain loop, one thread)\n",
-                    floor.seconds, static_cast<double>(floor.peakBytes) / 1e6,
+        std::printf("floor:  %8.3f s  (processor %6.2f s user + %5.2f s system)  peak memory %7.1f MB"
+                    "  = %6.1f bytes per point  (from_chars / to_chars in a plain loop, one thread)\n",
+                    floor.seconds, floor.userSeconds, floor.systemSeconds, static_cast<double>(floor.peakBytes) / 1e6,
                     static_cast<double>(floor.peakBytes) / points);
     }
     if (cct.ran && cct.status == 0) {
