@@ -19,13 +19,14 @@ TCoordSysFactory::TCoordSysFactory() {
     fCoordSysList.push_back(&f2DCartesian);
     f2DCartesianPlusH.SetId(2);
     fCoordSysList.push_back(&f2DCartesianPlusH);
+    for (const TACoordinateSystem* system : fCoordSysList) {
+        fById[system->GetId()] = system; // the four ids differ
+    }
 }
 
 const TVCoordinateSystem& TCoordSysFactory::FindCoordSys(int id) const {
-    for (const TACoordinateSystem* coordSys : fCoordSysList) {
-        if (coordSys->GetId() == id) {
-            return *coordSys;
-        }
+    if (id >= 0 && id < kIds) {
+        return *fById[id];
     }
     TProgramEnd::End(1, "Error : Id. not in CoordSysList");
 }

@@ -54,12 +54,7 @@ inline bool IsDigit(int c) {
     return c >= '0' && c <= '9';
 }
 
-// Fixed notation with 0 to 9 decimals of a finite value below 10^17 / 10^decimals, exactly
-// as std::to_chars writes it (the decimal nearest to the binary value, a tie to the even
-// digit), but by integer arithmetic, several times faster than the general algorithm: the
-// value is m / 2^s with an integer m < 2^53, so value * 10^decimals = m * 10^decimals / 2^s
-// is split exactly into its integer part and remainder. Writes at most 28 characters; false
-// (nothing written) for a value it does not cover.
+// Holds m * 10^decimals below for a mantissa m < 2^53: below 2^83.
 __extension__ typedef unsigned __int128 TWideUnsigned;
 
 // Writes the fixed text of round(value * 10^decimals) / 10^decimals, as std::to_chars writes
