@@ -1,6 +1,8 @@
 #include "tleastsquaressolver.h"
 
+#include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "tleastsquaresresult.h"
 #include "tleastsquaressystem.h"
@@ -107,13 +109,66 @@ bool TLeastSquaresSolver::Solve(TLeastSquaresResult& result) {
     const TColumnVector dx = fN.Solve(fR);
     if (dx.IsUndefined()) {
         fFailure = fN.GetFailureText();
-        return false;
+        return SolveEquilibrated(result);
     }
     result.GetDx() = dx;
 
     const TMatrix q = fN.Inverse();
     if (q.IsDefined() != 0) {
         result.GetQ() = q;
+        fCofactorsFilled = true;
+    } else {
+        result.GetQ().Fill(0.0);
+    }
+    return true;
+}
+
+bool TLeastSquaresSolver::SolveEquilibrated(TLeastSquaresResult& result) {
+    // N = D M D with D = diag(sqrt(N(i, i))): M has a unit diagonal, and its condition no
+    // longer holds the spread of the unknowns' units (an angle's column grows with the square
+    // of the coordinates, a translation's does not). N dx = r becomes M (D dx) = D^-1 r, and
+    // N^-1 = D^-1 M^-1 D^-1.
+    const int u = fN.GetRows();
+    std::vector<double> scale(static_cast<std::size_t>(u));
+    for (int i = 0; i < u; ++i) {
+        const double diagonal = fN.GetElement(i, i);
+        if (!(diagonal > 0.0) || !std::isfinite(diagonal)) {
+            return false; // singular in its units too: the failure text stands
+        }
+        scale[static_cast<std::size_t>(i)] = std::sqrt(diagonal);
+    }
+    const auto at = [&scale](int i) { return scale[static_cast<std::size_t>(i)]; };
+    TMatrix m(u, u);
+    TColumnVector r(u);
+    for (int i = 0; i < u; ++i) {
+        for (int j = 0; j < u; ++j) {
+            m.ElementRef(i, j) = fN.GetElement(i, j) / (at(i) * at(j));
+        }
+        r.ElementRef(i) = fR.GetElement(i) / at(i);
+    }
+    m.SetDefined(1);
+    r.SetDefined(1);
+    const TColumnVector y = m.Solve(r);
+    if (y.IsUndefined()) {
+        return false; // singular whatever the units: the first failure text stands
+    }
+    TColumnVector dx(u);
+    for (int i = 0; i < u; ++i) {
+        dx.ElementRef(i) = y.GetElement(i) / at(i);
+    }
+    dx.SetDefined(1);
+    result.GetDx() = dx;
+    fFailure.clear();
+
+    const TMatrix inverse = m.Inverse();
+    if (inverse.IsDefined() != 0) {
+        TMatrix& q = result.GetQ();
+        for (int i = 0; i < u; ++i) {
+            for (int j = 0; j < u; ++j) {
+                q.ElementRef(i, j) = inverse.GetElement(i, j) / (at(i) * at(j));
+            }
+        }
+        q.SetDefined(1);
         fCofactorsFilled = true;
     } else {
         result.GetQ().Fill(0.0);

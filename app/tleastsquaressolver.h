@@ -62,8 +62,15 @@ private:
     // The start of a solve: no failure, no cofactors, the result's flag 0 and variance factor
     // 0.0. False, with the failure text, unless the sizes match.
     bool Begin(bool sizesMatch, TLeastSquaresResult& result);
-    // Solves fN dx = fR into the result, and Q = fN^-1 when it can be inverted.
+    // Solves fN dx = fR into the result, and Q = fN^-1 when it can be inverted. When fN is
+    // too ill-conditioned to solve as it stands, solves it again with its rows and columns
+    // scaled to a unit diagonal (SolveEquilibrated).
     bool Solve(TLeastSquaresResult& result);
+    // The solve of an equilibrated copy of fN, for normal equations whose unknowns differ so
+    // much in scale (angles against translations over very large coordinates) that their
+    // condition alone fails the singularity test. Clears the failure text when it succeeds;
+    // false, with the text left, when the copy is singular too.
+    bool SolveEquilibrated(TLeastSquaresResult& result);
 
     TMatrix fN;
     TColumnVector fR;

@@ -361,6 +361,17 @@ TEST(ConvergenceTable, EveryRotationAndScaleGivesTheLeastSquaresSimilarity) {
          0.02,
          0,
          5},
+        // Angles against translations over 50,000 km: the normal equations' condition alone
+        // fails the singularity test until they are equilibrated.
+        {"scale 1e3 over 100 km of old points",
+         {0.2, -0.1, 1.3, 1e3, 5.0, 6.0, 7.0},
+         {0.0, 0.0, 0.0},
+         {5e4, 5e4, 5e3},
+         0.002,
+         -1,
+         0.02,
+         0,
+         5},
         {"a narrow corridor: 2 km long, 2 m wide",
          {1e-3, 2e-3, 0.5, 1.00001, 5.0, 6.0, 7.0},
          site,
