@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../registry/tregistryenvironment.h"
 #include "closedform.h"
 #include "estimationfixture.h"
 #include "frames/tareferenceframe.h"
@@ -865,22 +866,11 @@ TEST(Failures, PointsThatDoNotDetermineTheRotationStopTheComputationWithTheirCau
 class RegisteredFrames : public ::testing::Test {
 protected:
     void TearDown() override { TRefSystemFactory::DestroyInstance(); }
-
-    static TAReferenceFrame* Frame(const std::string& name) {
-        for (int id = 0; id < 16; ++id) {
-            TAReferenceFrame* frame = TRefSystemFactory::Instance().FrameById(id);
-            if (frame->GetName() == name) {
-                return frame;
-            }
-        }
-        ADD_FAILURE() << "no frame " << name;
-        return nullptr;
-    }
 };
 
 TEST_F(RegisteredFrames, ProjectionCoordinatesAreEstimatedInTheCartesianFrame) {
-    TAReferenceFrame* projection = Frame("ZELM XYHg1985Machine");
-    TAReferenceFrame* zcs = Frame("ZCS");
+    TAReferenceFrame* projection = testing::Frame("ZELM XYHg1985Machine");
+    TAReferenceFrame* zcs = testing::Frame("ZCS");
     ASSERT_NE(projection, nullptr);
     ASSERT_NE(zcs, nullptr);
     const std::vector<TPointRecord> points = {{"S1", {3000.0, 4000.0, 450.0}},

@@ -18,6 +18,7 @@
 #include "../app/estimationfixture.h"
 #include "../app/tmainrun.h"
 #include "../app/ttempdirectory.h"
+#include "../registry/tregistryenvironment.h"
 #include "frames/tareferenceframe.h"
 #include "numeric/tpositionvector.h"
 #include "points/tspatialposition.h"
@@ -116,18 +117,6 @@ inline std::string WithoutDate(const std::string& text) {
     return out;
 }
 
-// The frame that a frame keyword names, and the registry's Cartesian frame "ZCS".
-inline TAReferenceFrame* RegisteredFrame(const std::string& name) {
-    for (int id = 0; id < 16; ++id) {
-        TAReferenceFrame* frame = TRefSystemFactory::Instance().FrameById(id);
-        if (frame->GetName() == name) {
-            return frame;
-        }
-    }
-    ADD_FAILURE() << "no frame " << name;
-    return nullptr;
-}
-
 // Cartesian coordinates for the estimation: x, y, z as read for "*OLOC"; for the projection
 // keywords x, y, h carried by the library's frame into "ZCS" (the conversion is the library's;
 // what is checked here is the estimation on top of it).
@@ -138,9 +127,9 @@ inline TVec3 Cartesian(const std::string& keyword, const TInputRecord& record) {
     if (keyword == "*OLOC") {
         return {record.c[0], record.c[1], record.c[2]};
     }
-    TSpatialPosition position(RegisteredFrame(kFrames.at(keyword)), record.c[0], record.c[1],
+    TSpatialPosition position(Frame(kFrames.at(keyword)), record.c[0], record.c[1],
                               record.c[2], 2);
-    EXPECT_TRUE(position.ConvertTo(RegisteredFrame("ZCS"))) << record.name;
+    EXPECT_TRUE(position.ConvertTo(Frame("ZCS"))) << record.name;
     TPositionVector v(0);
     position.ToVector(v, 0);
     return {v.GetComponent(0), v.GetComponent(1), v.GetComponent(2)};
