@@ -14,16 +14,6 @@ namespace {
 // The average length of a line, to guess how many lines a part holds.
 constexpr std::size_t kTypicalLineLength = 40;
 
-// Appends the white-space separated words up to the line end, each followed by one blank.
-void ReadWordsOfLine(TPointFormatter& stream, std::string& text) {
-    std::string word;
-    for (stream.SkipBlanks(); !stream.AtLineEnd(); stream.SkipBlanks()) {
-        stream.ReadWord(word);
-        text += word;
-        text += ' ';
-    }
-}
-
 } // namespace
 
 TPointSectionParser::TPointSectionParser(const TStreamDescription& description,
@@ -165,7 +155,7 @@ bool TPointSectionParser::ParseLine(TPointFormatter& stream, TLine& line) {
     } else if (first == '%' || first == '#') {
         line.fKind = TLine::TKind::kComment;
         stream.Get();
-        ReadWordsOfLine(stream, line.fWords);
+        stream.ReadWords(line.fWords);
     } else {
         line.fKind = TLine::TKind::kRecord;
         int state = 0;

@@ -11,23 +11,6 @@
 
 namespace kelvo {
 
-namespace {
-
-// Words up to a line end, the end of the file or the stop character (looked for at the
-// start of a word), each followed by one blank.
-void ReadWords(TAStreamFormatter& formatter, std::string& text, int stop) {
-    std::string word;
-    for (formatter.SkipBlanks(); !formatter.AtLineEnd() && formatter.Peek() != stop;
-         formatter.SkipBlanks()) {
-        if (formatter.ReadWord(word).Failed()) {
-            return;
-        }
-        text.append(word).append(1, ' ');
-    }
-}
-
-} // namespace
-
 TPointFormatter::TPointFormatter(int mode, const TStreamDescription& description)
     : TAStreamFormatter(mode, description) {}
 
@@ -39,6 +22,16 @@ TPointFormatter::TPointFormatter(const TStreamDescription& description, std::vec
     : TAStreamFormatter(description, std::move(text)) {}
 
 TPointFormatter::~TPointFormatter() = default;
+
+void TPointFormatter::ReadWords(std::string& text, int stop) {
+    std::string word;
+    for (SkipBlanks(); !AtLineEnd() && Peek() != stop; SkipBlanks()) {
+        if (ReadWord(word).Failed()) {
+            return;
+        }
+        text.append(word).append(1, ' ');
+    }
+}
 
 void TPointFormatter::ReadPoint(TSpatialPoint& point) {
     auto position = std::make_unique<TSpatialPosition>(GetFrame());
@@ -79,12 +72,12 @@ void TPointFormatter::ReadPoint(TSpatialPoint& point) {
                 tagNumber = number;
             }
         }
-        ReadWords(*this, tagText, '%');
+        ReadWords(tagText, '%');
     }
     const int mark = Peek();
     if (mark == '%' || mark == '#') {
         Get();
-        ReadWords(*this, remark, TTextFileStream::kEndOfFile);
+        ReadWords(remark);
     }
 
     name.SetTagNumber(tagNumber);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "projectframework/streamformatters/tastreamformatter.h"
+#include "projectframework/streamformatters/ttextfilestream.h"
 
 namespace kelvo {
 
@@ -46,6 +47,10 @@ public:
     // The line end of the record stays in the stream. Comment lines are not skipped here:
     // callers that allow them skip them first (SkipCommentLines, AtEndAfterComments).
     void ReadPoint(TSpatialPoint& point) override;
+    // Appends the words up to the line end, the end of the text or the stop character (looked
+    // for at the start of a word), each followed by one blank: a record's tag text and
+    // remark, and the words of a comment line. The line end stays in the stream.
+    void ReadWords(std::string& text, int stop = TTextFileStream::kEndOfFile);
     // The vector's x, the separator, its y, the separator, its z, each as a length.
     TAStreamFormatter& WriteVector(const TACoordSysVector& vector) override;
     // The vector through the position filter.
