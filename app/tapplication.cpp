@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "registry/trefsystemfactory.h"
+#include "report/tqualityreport.h"
+#include "report/tresidualplot.h"
 #include "tcommandline.h"
 #include "tfilecheck.h"
 #include "tproject.h"
-#include "tqualityreport.h"
-#include "tresidualplot.h"
 
 namespace kelvo {
 
@@ -71,8 +71,7 @@ int TApplication::Main(int argc, const char* const* argv, std::ostream& out, std
 
     int result = 0;
     {
-        TApplication application(commandLine.GetProjectFile(), out, err,
-                                 commandLine.GetOptions());
+        TApplication application(commandLine.GetProjectFile(), out, err, commandLine.GetOptions());
         out << "Kelvo is starting.....\n";
         result = application.Run();
         out << "Kelvo Completed.....\n";
@@ -122,15 +121,15 @@ int TApplication::Run() {
 
 bool TApplication::WriteOptionalOutputs() {
     const std::string listingName = fProject->GetListingFile().GetFullName();
+    const TRunOutcome run{*fProject, fProject->GetComputation(), fProject->GetCarriedPoints()};
     bool written = true;
     std::string failure;
-    if (fOptions.fJsonReport && !TQualityReport::Write(*fProject, failure)) {
+    if (fOptions.fJsonReport && !TQualityReport::Write(run, listingName, failure)) {
         fErr << failure;
         written = false;
     }
     failure.clear();
-    if (fOptions.fPlot &&
-        !TResidualPlot(*fProject).WriteFile(OutputName(listingName, "svg"), failure)) {
+    if (fOptions.fPlot && !TResidualPlot(run).WriteFile(OutputName(listingName, "svg"), failure)) {
         fErr << failure;
         written = false;
     }

@@ -3,18 +3,18 @@
 #include <memory>
 #include <set>
 
+#include "estimation/tgeometrywarnings.h"
+#include "input/tinputreader.h"
 #include "numeric/tpositionvector.h"
 #include "projectframework/streamformatters/tpointformatter.h"
 #include "registry/trefsystemfactory.h"
+#include "results/tcoordinateswriter.h"
+#include "results/toutputfile.h"
+#include "results/tpunchwriter.h"
+#include "results/tresultslisting.h"
 #include "tconcurrenttasks.h"
-#include "tcoordinateswriter.h"
 #include "tfilecheck.h"
-#include "tgeometrywarnings.h"
-#include "tinputreader.h"
-#include "toutputfile.h"
 #include "tprogramend.h"
-#include "tpunchwriter.h"
-#include "tresultslisting.h"
 
 namespace kelvo {
 
@@ -27,10 +27,7 @@ const char* const kIncorrectValueReason =
 
 } // namespace
 
-TProject::TProject() {
-    fActivePointFile.SetPrecision(5);
-    fPassivePointFile.SetPrecision(5);
-}
+TProject::TProject() = default;
 
 TProject::~TProject() = default;
 

@@ -5,30 +5,25 @@
 #include <utility>
 #include <vector>
 
+#include "estimation/tcarriedpoints.h"
+#include "estimation/tcomputation.h"
+#include "input/tprojectinputs.h"
 #include "projectframework/streamformatters/tfilelocation.h"
-#include "tcarriedpoints.h"
-#include "tcomputation.h"
-#include "tpointfile.h"
 #include "twarninglist.h"
 
 namespace kelvo {
 
 class TListingWriter;
 
-// Everything of one run: the three point files (active, passive and the transform list of
-// passive points without an active partner), the header values of the active file (title,
-// tolerance, scaleFixed), the computation (pairs, estimation model, solution), the error
-// text, the project file and the three output files.
-//
-// The error text gathers every message of reading and computing, one line each ending with a
-// line feed; any message stops the run before the computation. The title is the one title
-// of the run (a process runs one project).
+// Everything of one run: its inputs and messages (TProjectInputs: the three point files,
+// the header values of the active file, the error text and the warnings), the computation
+// (pairs, estimation model, solution), the project file and the three output files.
 //
 // Writing the results (WriteResults) is done file by file through WriteResultFile, the files
 // at the same time; every file is written under a temporary name beside its final name, and
 // the files are renamed into place only after all of them were written completely (see
 // WriteResults).
-class TProject {
+class TProject : public TProjectInputs {
 public:
     // The result files a writer may be asked for.
     enum class TResultFile {
@@ -38,25 +33,10 @@ public:
         kCoordinatesFile, // the coordinates file (COO)
     };
 
-    // The tolerance before the active file sets one; the listing writes it as "UNDEFINED".
-    static constexpr double kUndefinedTolerance = -9999.0;
-
-    // The active and passive point files get the precision 5.
     TProject();
     TProject(const TProject&) = delete;
     TProject& operator=(const TProject&) = delete;
-    virtual ~TProject();
-
-    const std::string& GetErrorText() const { return fErrorText; }
-    void SetErrorText(const std::string& text) { fErrorText = text; }
-    // Adds to the end of the error text (in time linear in the text added).
-    void AppendErrorText(const std::string& text) { fErrorText += text; }
-
-    // The warnings of the run (reading and computing), in the order they arose. They change
-    // neither the result files nor the exit code; the application prints them to standard
-    // error when the run ends.
-    TWarningList& GetWarnings() { return fWarnings; }
-    const TWarningList& GetWarnings() const { return fWarnings; }
+    ~TProject() override;
 
     void SetProjectFile(const TFileLocation& location) { fProjectFile = location; }
     TFileLocation GetProjectFile() const { return fProjectFile; }
@@ -66,22 +46,6 @@ public:
     const TFileLocation& GetPunchFile() const { return fPunchFile; }
     void SetCoordinatesFile(const TFileLocation& location) { fCoordinatesFile = location; }
     const TFileLocation& GetCoordinatesFile() const { return fCoordinatesFile; }
-
-    TPointFile& GetActivePointFile() { return fActivePointFile; }
-    const TPointFile& GetActivePointFile() const { return fActivePointFile; }
-    TPointFile& GetPassivePointFile() { return fPassivePointFile; }
-    const TPointFile& GetPassivePointFile() const { return fPassivePointFile; }
-    TPointFile& GetTransformList() { return fTransformList; }
-    const TPointFile& GetTransformList() const { return fTransformList; }
-
-    const std::string& GetTitle() const { return fTitle; }
-    void SetTitle(const std::string& title) { fTitle = title; }
-    // The rejection tolerance in metres.
-    double GetTolerance() const { return fTolerance; }
-    void SetTolerance(double tolerance) { fTolerance = tolerance; }
-    // 1: the scale factor is fixed at 1; 0: it is estimated.
-    int GetScaleFixed() const { return fScaleFixed; }
-    void SetScaleFixed(int scaleFixed) { fScaleFixed = scaleFixed; }
 
     // Gives the locations to the active and passive point files and reads both files. Each
     // failure puts its heading in front of the error text gathered so far:
@@ -191,19 +155,11 @@ private:
     // frame, or one general line when none of them is the cause.
     std::string IncorrectValueMessages(const char* text) const;
 
-    TPointFile fActivePointFile;
-    TPointFile fPassivePointFile;
-    TPointFile fTransformList;
-    std::string fErrorText;
     std::string fOutputErrorText;
-    TWarningList fWarnings;
     // While the result files are written: the points the writers could not write, one line
     // each, and the writers' warnings, kept until every file is written.
     std::string fPointFailures;
     TWarningList fResultWarnings;
-    int fScaleFixed = 0;
-    double fTolerance = kUndefinedTolerance;
-    std::string fTitle;
     TFileLocation fProjectFile;
     TFileLocation fListingFile;
     TFileLocation fPunchFile;

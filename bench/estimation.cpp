@@ -34,6 +34,8 @@
 
 #include <unistd.h>
 
+#include "estimation/tadjustmentstatistics.h"
+#include "estimation/tcomputation.h"
 #include "frames/tvreferenceframe.h"
 #include "numeric/tangle.h"
 #include "numeric/tcolumnvector.h"
@@ -46,9 +48,7 @@
 #include "points/tspatialpointlist.h"
 #include "points/tspatialposition.h"
 #include "points/tspatialvector.h"
-#include "tadjustmentstatistics.h"
 #include "tapplication.h"
-#include "tcomputation.h"
 
 namespace {
 

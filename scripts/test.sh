@@ -4,7 +4,7 @@
 #                 every test; its Debian package is then built and checked (scripts/package.sh)
 #   build-asan/   debug build under AddressSanitizer and UndefinedBehaviorSanitizer; every test
 #   build-tsan/   debug build under ThreadSanitizer of the program and of the test programs
-#                 of the code that runs on several threads (tests/app, points, e2e, fuzz)
+#                 of the code that runs on several threads (tests/app and its rooms, points, e2e, fuzz)
 # Installs what is missing first (as root), like scripts/setup.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."

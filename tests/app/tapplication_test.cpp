@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "app/tmainrun.h"
+#include "app/ttempdirectory.h"
 #include "tapplication.h"
-#include "tmainrun.h"
-#include "ttempdirectory.h"
 
 namespace kelvo {
 namespace {
@@ -366,10 +366,11 @@ TEST(TProgramTest, AnswersHelpVersionAndWrongCommandLinesWithoutRunning) {
         std::string outStart; // the start of standard output
         std::string errStart; // the start of standard error
     };
-    for (const TCase& c : {TCase{"--help", 0, "Usage: kelvo [--json] [--plot] [--] [PROJECT_FILE]", ""},
-                           TCase{"--version", 0, std::string("kelvo ") + KELVO_VERSION + "\n", ""},
-                           TCase{"--verbose", 64, "", "kelvo: unknown option '--verbose'\nUsage:"},
-                           TCase{"a.nam b.nam", 64, "", "kelvo: more than one project file"}}) {
+    for (const TCase& c :
+         {TCase{"--help", 0, "Usage: kelvo [--json] [--plot] [--] [PROJECT_FILE]", ""},
+          TCase{"--version", 0, std::string("kelvo ") + KELVO_VERSION + "\n", ""},
+          TCase{"--verbose", 64, "", "kelvo: unknown option '--verbose'\nUsage:"},
+          TCase{"a.nam b.nam", 64, "", "kelvo: more than one project file"}}) {
         SCOPED_TRACE(c.arguments);
         const TProgramRun run = RunProgram(directory, c.arguments);
         EXPECT_EQ(run.result, c.result);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/input/treadingfixture.h"
+#include "app/ttempdirectory.h"
 #include "registry/trefsystemfactory.h"
 #include "tproject.h"
-#include "treadingfixture.h"
-#include "ttempdirectory.h"
 
 namespace kelvo {
 namespace {

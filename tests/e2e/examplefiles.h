@@ -15,10 +15,10 @@
 
 #include <sys/wait.h>
 
-#include "../app/estimationfixture.h"
-#include "../app/tmainrun.h"
-#include "../app/ttempdirectory.h"
 #include "../registry/tregistryenvironment.h"
+#include "app/estimation/estimationfixture.h"
+#include "app/tmainrun.h"
+#include "app/ttempdirectory.h"
 #include "frames/tareferenceframe.h"
 #include "numeric/tpositionvector.h"
 #include "points/tspatialposition.h"
@@ -127,8 +127,7 @@ inline TVec3 Cartesian(const std::string& keyword, const TInputRecord& record) {
     if (keyword == "*OLOC") {
         return {record.c[0], record.c[1], record.c[2]};
     }
-    TSpatialPosition position(Frame(kFrames.at(keyword)), record.c[0], record.c[1],
-                              record.c[2], 2);
+    TSpatialPosition position(Frame(kFrames.at(keyword)), record.c[0], record.c[1], record.c[2], 2);
     EXPECT_TRUE(position.ConvertTo(Frame("ZCS"))) << record.name;
     TPositionVector v(0);
     position.ToVector(v, 0);

@@ -11,7 +11,7 @@
 
 #include <sys/wait.h>
 
-#include "../app/closedform.h"
+#include "app/estimation/closedform.h"
 #include "examplefiles.h"
 #include "frames/tareferenceframe.h"
 #include "numeric/tpositionvector.h"
@@ -370,7 +370,7 @@ TEST(ExampleProjects, PlotTheirResidualsAsValidSvgThatRenders) {
         const char* example;
         std::string from; // an edit of site.ACT (none when empty)
         std::string to;
-        std::string err;  // standard error
+        std::string err; // standard error
     };
     std::vector<TCase> cases;
     for (const TExample& example : kExamples) {

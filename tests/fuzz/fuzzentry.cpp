@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "../app/ttempdirectory.h"
+#include "app/ttempdirectory.h"
 #include "frames/tzelmgridgeoid.h"
 #include "tapplication.h"
 

@@ -1,0 +1,356 @@
+#include "estimation/tcomputation.h"
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "estimation/tclosedformsimilarity.h"
+#include "estimation/tconvergencecheck.h"
+#include "estimation/tdesignbuilder.h"
+#include "estimation/tleastsquaressolver.h"
+#include "numeric/tlength.h"
+#include "points/tspatialpoint.h"
+#include "points/tspatialpointlist.h"
+
+namespace kelvo {
+
+const char* const TComputation::kNotConvergedMessage =
+    "Error in internal iteration: Solution did not converge.";
+const char* const TComputation::kSingularMessage =
+    "Error in internal iteration: Normal equations are singular (common points coincident or "
+    "on one line).";
+const char* const TComputation::kIllConditionedMessage =
+    "Error in internal iteration: Normal equations are singular (ill-conditioned, although the "
+    "common points are neither coincident nor on one line).";
+const char* const TComputation::kNoSolutionMessage =
+    "Solution Not found: Not enough point pairs to compute a solution or  tolerance is too "
+    "optimistic. ";
+
+TComputation::TComputation() = default;
+
+void TComputation::Compute(const TSpatialPointList& active, const TSpatialPointList& passive,
+                           TSpatialPointList& transformList, int& transformCount, double tolerance,
+                           int scaleFixed, int precision, TVReferenceFrame* cartesianFrame,
+                           std::string& errorText) {
+    fSolved = false;
+    fResult.reset();
+    fCycles = 0;
+    fIterations = 0;
+    fPass = 0;
+    fCycleRecords.clear();
+    fRejections.clear();
+
+    PairPoints(active, passive, transformList, transformCount);
+    if (!fModel.Build(fPairs, scaleFixed, cartesianFrame, errorText)) {
+        return;
+    }
+
+    const double threshold = TConvergenceCheck::ThresholdForPrecision(precision);
+    TScaleParameter& scale = fModel.GetScale();
+    const int scaleFree = scale.IsFree(0);
+    scale.SetFree(0, 0);
+
+    // With the scale to be estimated, pass 1 fits the six other parameters at m = 1 without
+    // rejecting, so that pass 2 starts near the solution.
+    RunPass(scaleFree == 0, tolerance, threshold, errorText);
+    if (scaleFree != 0 && errorText.empty()) {
+        scale.SetFree(0, 1);
+        for (TPointPairObservation& observation : fModel.GetObservations()) {
+            observation.SetActive(1);
+        }
+        RunPass(true, tolerance, threshold, errorText);
+    }
+    if (errorText.empty()) {
+        AssembleSolution();
+    }
+}
+
+void TComputation::PairPoints(const TSpatialPointList& active, const TSpatialPointList& passive,
+                              TSpatialPointList& transformList, int& transformCount) {
+    fPairs.Clear();
+    fModel.GetObservations().Clear();
+
+    // The active points of state 0 by name text: the first position of each name, and for
+    // each position the next one with the same name (the list normally holds each name
+    // once). Building it and pairing take time linear in the number of points.
+    const std::size_t none = active.Size();
+    std::unordered_map<std::string, std::size_t> first;
+    std::vector<std::size_t> next(active.Size(), none);
+    first.reserve(active.Size());
+    std::unordered_map<std::string, std::size_t> lastOf;
+    for (std::size_t i = 0; i < active.Size(); ++i) {
+        if (active[i].GetState() != 0) {
+            continue;
+        }
+        const std::string& name = active[i].GetNameText();
+        const auto found = lastOf.find(name);
+        if (found == lastOf.end()) {
+            first.emplace(name, i);
+            lastOf.emplace(name, i);
+        } else {
+            next[found->second] = i;
+            found->second = i;
+        }
+    }
+
+    // At most every passive point is carried over.
+    transformList.Reserve(transformList.Size() + passive.Size());
+    // The transform list's index is read at random places: its slot for a point is asked
+    // for a few points ahead, while the points before are copied.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t p = 0; p < passive.Size(); ++p) {
+        if (p + kAhead < passive.Size()) {
+            transformList.PrefetchName(passive[p + kAhead].GetNameText());
+        }
+        const TSpatialPoint& passivePoint = passive[p];
+        if (passivePoint.GetState() != 0) {
+            continue;
+        }
+        const auto found = first.find(passivePoint.GetNameText());
+        if (found != first.end()) {
+            for (std::size_t a = found->second; a != none; a = next[a]) {
+                fPairs.AddPair(TPointPair(&active[a], &passivePoint));
+            }
+        } else {
+            // The copy would tell the passive list about changes (a copy keeps the listener);
+            // the transform list takes it over when it accepts the copy.
+            TSpatialPoint copy(passivePoint);
+            copy.SetListener(nullptr);
+            if (transformList.AddPoint(std::move(copy))) {
+                ++transformCount;
+            }
+        }
+    }
+}
+
+void TComputation::RunPass(bool reject, double tolerance, double threshold,
+                           std::string& errorText) {
+    ++fPass;
+    std::size_t c = fPairs.Size();
+    if (c > 2) {
+        // Every observation is active when a pass starts.
+        std::unique_ptr<TCycleSums> sums;
+        if (reject && c >= fSumsFormFrom) {
+            sums = std::make_unique<TCycleSums>();
+            sums->Build(fModel.GetObservations());
+        }
+        std::size_t last = 0;
+        while (c > 2 && c != last && errorText.empty()) {
+            last = c;
+            if (sums != nullptr && c >= fSumsFormFrom &&
+                RejectInSumsForm(*sums, tolerance, threshold)) {
+                --c;
+                continue;
+            }
+            fModel.Prepare();
+            const TCycleOutcome outcome = RunCycle(threshold, errorText);
+            // A cycle whose normal equations could not be solved has no residuals to judge
+            // by; a cycle that did not converge is judged by those of its last iteration.
+            if (reject && outcome != TCycleOutcome::kSolveFailed && RejectWorst(tolerance)) {
+                --c;
+                if (sums != nullptr) {
+                    sums->Remove(fRejections.back().fIndex);
+                }
+            }
+        }
+        fResult.reset();
+    }
+    if (c < 3) {
+        errorText += kNoSolutionMessage;
+        errorText += '\n';
+    }
+}
+
+bool TComputation::RejectInSumsForm(TCycleSums& sums, double tolerance, double threshold) {
+    fModel.PrepareParameters();
+    const TOrientationParameters orientation = fModel.GetOrientation();
+    const TTranslationParameters translation = fModel.GetTranslation();
+    const TScaleParameter scale = fModel.GetScale();
+    const int iterations = fIterations;
+
+    // Its messages are those of a failed cycle, which runs again pair by pair.
+    std::string messages;
+    TCycleSums::TResidualMap map;
+    if (RunCycle(threshold, messages, &sums, &map) == TCycleOutcome::kConverged) {
+        const TCycleSums::TWorst worst = sums.FindWorst(map, tolerance);
+        if (worst.fFound) {
+            TPointPairObservation& observation = fModel.GetObservations()[worst.fObservation];
+            observation.SetActive(0);
+            observation.SetResidual(
+                TFreeVector(worst.fResidual[0], worst.fResidual[1], worst.fResidual[2], 0));
+            fRejections.push_back(TRejection{fCycles, worst.fObservation,
+                                             observation.GetPair().GetNameText(), worst.fLength,
+                                             tolerance});
+            sums.Remove(worst.fObservation);
+            return true;
+        }
+    }
+    fModel.GetOrientation() = orientation;
+    fModel.GetTranslation() = translation;
+    fModel.GetScale() = scale;
+    fIterations = iterations;
+    --fCycles;
+    fCycleRecords.pop_back();
+    return false;
+}
+
+TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string& errorText,
+                                                   const TCycleSums* sums,
+                                                   TCycleSums::TResidualMap* map) {
+    ++fCycles;
+    fCycleRecords.push_back(TCycleRecord{fPass, 0, false});
+    fCycleRecords.back().fSumsForm = sums != nullptr;
+    const int u = fModel.GetParameterCount();
+    // The sums form keeps no rows.
+    const int n = sums != nullptr ? 0 : fModel.GetRowCount();
+    fResult = std::make_unique<TLeastSquaresResult>(u, n, n);
+
+    const bool scaleFree = fModel.GetScale().IsFree(0) != 0;
+    TClosedFormSimilarity closedForm;
+    const TClosedFormSimilarity::TStatus status =
+        sums != nullptr ? closedForm.Compute(sums->GetMoments().fSums, scaleFree)
+                        : closedForm.Compute(fModel.GetObservations(), scaleFree);
+    if (status != TClosedFormSimilarity::TStatus::kSolved) {
+        // No iteration could find what the points do not determine.
+        errorText += status == TClosedFormSimilarity::TStatus::kCoincidentOrCollinear
+                         ? kSingularMessage
+                         : kIllConditionedMessage;
+        errorText += '\n';
+        return TCycleOutcome::kSolveFailed;
+    }
+
+    // The iteration from the values the previous cycle left (the approximate values in the
+    // first cycle) is kept when it converges to the closed-form solution: to within half a
+    // unit of the last decimal the listing gives R and m, 10^-6 x threshold.
+    fModel.SetOrientationIncrements(TEstimationModel::TOrientationIncrements::kAngles);
+    TCycleOutcome outcome = Iterate(threshold, kPreviousStartIterations, sums, map);
+    if (outcome == TCycleOutcome::kConverged && closedForm.Agrees(fModel, kAgreement * threshold)) {
+        fCycleRecords.back().fConverged = true;
+        return outcome;
+    }
+
+    // Otherwise it stopped short (a coarse threshold), went elsewhere (a half turn, a scale far
+    // from 1), did not converge, or met phi = +-100 gon: the cycle starts again from the
+    // closed-form solution and iterates with turns about the current rotation, which have no
+    // such singularity.
+    fCycleRecords.back().fClosedFormStart = true;
+    closedForm.SetModelStart(fModel);
+    fModel.SetOrientationIncrements(
+        TEstimationModel::TOrientationIncrements::kAboutCurrentRotation);
+    outcome = Iterate(threshold, kMaxIterations - fCycleRecords.back().fIterations, sums, map);
+    fModel.SetOrientationIncrements(TEstimationModel::TOrientationIncrements::kAngles);
+    switch (outcome) {
+    case TCycleOutcome::kConverged:
+        fCycleRecords.back().fConverged = true;
+        break;
+    case TCycleOutcome::kNotConverged:
+        errorText += kNotConvergedMessage;
+        errorText += '\n';
+        break;
+    case TCycleOutcome::kSolveFailed:
+        // The points were found spread in both systems: the arithmetic, not the geometry,
+        // failed.
+        errorText += kIllConditionedMessage;
+        errorText += '\n';
+        break;
+    }
+    return outcome;
+}
+
+TComputation::TCycleOutcome TComputation::Iterate(double threshold, int count,
+                                                  const TCycleSums* sums,
+                                                  TCycleSums::TResidualMap* map) {
+    for (int i = 0; i < count; ++i) {
+        ++fIterations;
+        ++fCycleRecords.back().fIterations;
+        const TCycleOutcome outcome =
+            sums != nullptr ? IterateOnSums(threshold, *sums, *map) : IterateOnRows(threshold);
+        if (outcome != TCycleOutcome::kNotConverged) {
+            return outcome;
+        }
+    }
+    return TCycleOutcome::kNotConverged;
+}
+
+TComputation::TCycleOutcome TComputation::IterateOnRows(double threshold) {
+    TDesignBuilder builder(fModel, fSystem);
+    builder.SizeAndFill();
+
+    TLeastSquaresSolver solver;
+    if (!solver.SolveNormalEquations(fSystem, *fResult)) {
+        // Going on with increments that were never computed would give a meaningless
+        // solution.
+        return TCycleOutcome::kSolveFailed;
+    }
+    solver.ComputeResiduals(fSystem, *fResult);
+
+    TConvergenceCheck check(fModel);
+    check.SetThreshold(threshold);
+    return check.Check(*fResult) ? TCycleOutcome::kConverged : TCycleOutcome::kNotConverged;
+}
+
+TComputation::TCycleOutcome TComputation::IterateOnSums(double threshold, const TCycleSums& sums,
+                                                        TCycleSums::TResidualMap& map) {
+    const TPointPairRowBuilder rows(fModel);
+    TMatrix normal;
+    TColumnVector atw;
+    rows.FormNormalEquations(sums, normal, atw);
+    TLeastSquaresSolver solver;
+    if (!solver.SolveNormalEquations(normal, atw, *fResult)) {
+        return TCycleOutcome::kSolveFailed;
+    }
+    // The residuals are judged once the cycle ends; the standard deviations are left to the
+    // cycle that ends the pass.
+    rows.ResidualMap(fResult->GetDx(), map);
+    TConvergenceCheck check(fModel);
+    check.SetThreshold(threshold);
+    return check.ApplyIncrements(*fResult) ? TCycleOutcome::kConverged
+                                           : TCycleOutcome::kNotConverged;
+}
+
+bool TComputation::RejectWorst(double tolerance) {
+    TObservationList& observations = fModel.GetObservations();
+    std::size_t worst = observations.Size();
+    double worstLength = 0.0;
+    for (std::size_t i = 0; i < observations.Size(); ++i) {
+        if (observations[i].IsActive() == 0) {
+            continue;
+        }
+        const double length = observations[i].GetResidual().GetLength().GetValue();
+        // ">=" on both tests: a residual equal to the tolerance is rejected, and of equal
+        // lengths the later observation wins.
+        if (length >= tolerance && (worst == observations.Size() || length >= worstLength)) {
+            worst = i;
+            worstLength = length;
+        }
+    }
+    if (worst == observations.Size() || worstLength == 0.0) {
+        return false;
+    }
+    observations[worst].SetActive(0);
+    fRejections.push_back(TRejection{fCycles, worst, observations[worst].GetPair().GetNameText(),
+                                     worstLength, tolerance});
+    return true;
+}
+
+void TComputation::AssembleSolution() {
+    const TAngleTriple& angles = fModel.GetOrientation().GetCurrent();
+    const TRotation rotation(0, angles.fFirst.GetRadians(), angles.fSecond.GetRadians(),
+                             angles.fThird.GetRadians());
+    const TEnlargement enlargement(fModel.GetScale().GetCurrent().GetValue());
+    const THelmertTransformation rotateAndScale(
+        enlargement, rotation, TTranslation(TLength(0.0), TLength(0.0), TLength(0.0)));
+    const TObservationList& observations = fModel.GetObservations();
+    TPositionVector oldCentroid = observations.GetOldCentroid();
+    rotateAndScale.TransformPosition(oldCentroid);
+    const TFreeVector translation =
+        (observations.GetNewCentroid() - oldCentroid) + fModel.GetTranslation().GetCurrent();
+    fModel.GetTranslation().SetCurrent(translation);
+    fSolved = true;
+}
+
+THelmertTransformation TComputation::BuildTransformation() const {
+    return fModel.BuildTransformation();
+}
+
+} // namespace kelvo

@@ -1,0 +1,215 @@
+#ifndef KELVO_APP_ESTIMATION_TCOMPUTATION_H
+#define KELVO_APP_ESTIMATION_TCOMPUTATION_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "estimation/tcyclesums.h"
+#include "estimation/testimationmodel.h"
+#include "estimation/tleastsquaresresult.h"
+#include "estimation/tleastsquaressystem.h"
+#include "estimation/tpointpair.h"
+#include "transformations/thelmerttransformation.h"
+
+namespace kelvo {
+
+class TSpatialPointList;
+class TVReferenceFrame;
+
+// The computation of a run: pairs the common points of the active list (new system) and the
+// passive list (old system) by name, estimates the similarity transformation
+// X = m R x + T by iterated least squares in one or two passes, rejects the worst common
+// point whose residual reaches the tolerance one at a time, and assembles the solution.
+//
+// Results, read after Compute: the pair list; the model with its observations (active flag:
+// 1 accepted, 0 rejected; residual of the last cycle in which the observation was active;
+// new and old positions), the centroids of the last cycle and the final omega, phi, kappa
+// (radians), T (metres, the translation group's current value once solved) and m; and the
+// error text. HasSolution tells whether the solution was assembled, BuildTransformation
+// gives it as a THelmertTransformation.
+//
+// The pairs refer to the points of the active and passive lists: those lists must outlive
+// the computation's results and not change while they are read.
+class TComputation {
+public:
+    // At most this many least-squares iterations per estimation cycle.
+    static constexpr int kMaxIterations = 49;
+    // Of these, at most this many from the values the previous cycle left (see RunPass).
+    static constexpr int kPreviousStartIterations = 10;
+    // The iteration from the previous values is kept when its R and m lie within this times
+    // the threshold of the closed-form solution: half a unit of the last of the p + 7
+    // decimals that the listing gives them at precision p (threshold 10^-(p + 1)).
+    static constexpr double kAgreement = 0.5e-6;
+    // A rejecting pass runs its cycles in the sums form (see RunPass) while at least this many
+    // pairs are active; below, every cycle forms the rows of its pairs.
+    static constexpr std::size_t kSumsFormFrom = 64;
+
+    static const char* const kNotConvergedMessage;
+    // The active common points coincide or lie on one line, in the old or the new system.
+    static const char* const kSingularMessage;
+    // The normal equations could not be solved although the points are spread.
+    static const char* const kIllConditionedMessage;
+    static const char* const kNoSolutionMessage;
+
+    // One rejection of the last Compute, in the order they were made.
+    struct TRejection {
+        int fCycle;         // the estimation cycle after which it was made (1 = the first)
+        std::size_t fIndex; // the observation's place in the observation list
+        std::string fName;  // the pair's name
+        double fLength;     // its residual length then, in metres
+        double fTolerance;  // the tolerance it reached, in metres
+    };
+    // One estimation cycle of the last Compute, in the order they ran.
+    struct TCycleRecord {
+        int fPass;       // 1 or 2 (see Compute)
+        int fIterations; // least-squares iterations made, from both starts
+        bool fConverged; // the increments fell below the threshold
+        // The cycle started again from the closed-form solution (see RunPass).
+        bool fClosedFormStart = false;
+        // The cycle ran in the sums form (see RunPass).
+        bool fSumsForm = false;
+    };
+
+    TComputation();
+    TComputation(const TComputation&) = delete;
+    TComputation& operator=(const TComputation&) = delete;
+    virtual ~TComputation() = default;
+
+    // Starts afresh (pairs, model, solution) and computes:
+    // - pairing: each passive point of state 0, in list order, pairs with the active points
+    //   of state 0 and the same name text; a passive point without partner is copied into
+    //   transformList (transformCount rises by one for each copy the list accepts). Points of
+    //   state 1 or 2 take part in neither; so a plain passive point whose only namesake in
+    //   the active list is marked has no partner and is carried over.
+    // - the model (TEstimationModel::Build): scale held at 1 when scaleFixed is not 0;
+    //   positions that are not 3D Cartesian are carried into cartesianFrame (the registered
+    //   frame "ZCS"); null means every position must already be 3D Cartesian.
+    // - pass 1 with the scale held at 1, which rejects only when the scale is held for good;
+    //   when the scale is free and no message has arisen, pass 2 with the scale free, every
+    //   observation active again, starting from the values of pass 1, and rejecting.
+    // - the solution, when the error text is still empty.
+    // tolerance is in metres; precision p sets the convergence threshold
+    // (TConvergenceCheck::ThresholdForPrecision). Messages are appended to errorText, each
+    // ending with a line feed; the caller passes it empty (with messages in it already, no
+    // estimation cycle runs).
+    virtual void Compute(const TSpatialPointList& active, const TSpatialPointList& passive,
+                         TSpatialPointList& transformList, int& transformCount, double tolerance,
+                         int scaleFixed, int precision, TVReferenceFrame* cartesianFrame,
+                         std::string& errorText);
+
+    // The pairing step of Compute alone (the pair list is cleared first).
+    virtual void PairPoints(const TSpatialPointList& active, const TSpatialPointList& passive,
+                            TSpatialPointList& transformList, int& transformCount);
+
+    // One pass over the c pairs: estimation cycles, each followed (when reject is true) by
+    // the rejection of the active observation of greatest residual length among those whose
+    // length is at least the tolerance (of equal lengths the later one in the list; none when
+    // that length is 0.0), until a cycle rejects nothing, a message arises or fewer than three
+    // pairs remain. A cycle that did not converge is still judged by its residuals; one whose
+    // normal equations could not be solved is not. Fewer than three pairs at the start or at
+    // the end append kNoSolutionMessage. The current result is released at the end.
+    //
+    // One estimation cycle, on the active observations:
+    // 1. The closed-form least-squares similarity (TClosedFormSimilarity, O(n)). When the
+    //    points coincide or lie on one line in either system, kSingularMessage (no rotation
+    //    is determined); when they do not fix the rotation otherwise, kIllConditionedMessage.
+    // 2. The iteration of omega, phi, kappa, t and m from the values the previous cycle left,
+    //    at most kPreviousStartIterations times. When it converges and agrees with the closed
+    //    form (kAgreement), the cycle ends with it.
+    // 3. Otherwise the iteration starts again from the closed-form solution, with turns about
+    //    the current rotation as orientation increments, for the rest of the kMaxIterations.
+    //    It then normally converges at its first iteration, whatever the rotation, the scale
+    //    or the precision. Non-convergence appends kNotConvergedMessage, a failed solve
+    //    kIllConditionedMessage.
+    // So the residuals judged are always those of the least-squares fit, the rotation is
+    // proper and the scale positive.
+    //
+    // Sums form. In a rejecting pass, while at least GetSumsFormFrom() pairs are active, a
+    // cycle costs O(1) but for one pass over the pairs that judges the residuals, and a
+    // rejection O(1), instead of each cycle filling the rows of every pair: the pass keeps the
+    // pairs' sums (TCycleSums, built once, O(n)) and takes the rejected pair out of them; the
+    // closed form comes from the sums, each iteration forms its normal equations from them
+    // (TPointPairRowBuilder::FormNormalEquations) and the residuals v = A dx + w of the last
+    // iteration are judged in one pass over the pairs' positions. Such a cycle only ever
+    // rejects: when it rejects nothing or fails, it is undone and run again as above, from
+    // the same values. So the cycle that ends a pass, with its messages, residuals and
+    // standard deviations, is always formed pair by pair, and the sums form serves only the
+    // cycles in between. Both forms solve the same least-squares problem and their residuals
+    // differ only in their rounding (some 1e-13 m for coordinates of 1 km), so they reject the
+    // same pair unless two residual lengths, or the greatest and the tolerance, lie within
+    // that of each other (exact ties fall alike: to the later pair).
+    virtual void RunPass(bool reject, double tolerance, double threshold, std::string& errorText);
+
+    // The model's omega, phi, kappa and m with a zero translation, applied to the old
+    // centroid x_mean of the last cycle: T = X_mean - m R x_mean + t, stored as the
+    // translation group's current value.
+    virtual void AssembleSolution();
+
+    // H(x) = m R x + T from the model's current omega, phi, kappa, m and translation; the
+    // transformation from the old into the new system once HasSolution is true.
+    THelmertTransformation BuildTransformation() const;
+    bool HasSolution() const { return fSolved; }
+
+    const TPointPairList& GetPairList() const { return fPairs; }
+    TEstimationModel& GetModel() { return fModel; }
+    const TEstimationModel& GetModel() const { return fModel; }
+    const TLeastSquaresSystem& GetSystem() const { return fSystem; }
+    // The result of the running cycle; null outside a pass.
+    const TLeastSquaresResult* GetCurrentResult() const { return fResult.get(); }
+    // Estimation cycles and least-squares iterations of the last Compute, for diagnostics.
+    int GetCycleCount() const { return fCycles; }
+    int GetIterationCount() const { return fIterations; }
+    const std::vector<TCycleRecord>& GetCycleRecords() const { return fCycleRecords; }
+    const std::vector<TRejection>& GetRejections() const { return fRejections; }
+
+    // The number of active pairs from which a rejecting pass uses the sums form (see RunPass):
+    // kSumsFormFrom unless set; set to less than 4, it is 4 (a cycle in the sums form never
+    // ends a pass, so it must leave at least three pairs).
+    std::size_t GetSumsFormFrom() const { return fSumsFormFrom; }
+    void SetSumsFormFrom(std::size_t count) { fSumsFormFrom = count < 4 ? 4 : count; }
+
+private:
+    enum class TCycleOutcome { kConverged, kNotConverged, kSolveFailed };
+
+    // One estimation cycle on the prepared model (see RunPass), with a fresh result. With
+    // sums, in the sums form: its closed form and iterations come from them, and map receives
+    // the residual map of its last iteration.
+    TCycleOutcome RunCycle(double threshold, std::string& errorText,
+                           const TCycleSums* sums = nullptr,
+                           TCycleSums::TResidualMap* map = nullptr);
+    // At most count iterations from the model's current values until one converges (with
+    // sums: in the sums form, see RunCycle).
+    TCycleOutcome Iterate(double threshold, int count, const TCycleSums* sums,
+                          TCycleSums::TResidualMap* map);
+    // One iteration: from the rows of the active observations (the system, the residuals and
+    // standard deviations stored), or from the sums (the increments applied and the residual
+    // map of v = A dx + w kept, nothing else stored).
+    TCycleOutcome IterateOnRows(double threshold);
+    TCycleOutcome IterateOnSums(double threshold, const TCycleSums& sums,
+                                TCycleSums::TResidualMap& map);
+    // One cycle in the sums form followed by its rejection (see RunPass): true when it
+    // rejected a pair, which it also takes out of the sums. Otherwise the cycle is undone
+    // (parameters, counts and records as before it) and false.
+    bool RejectInSumsForm(TCycleSums& sums, double tolerance, double threshold);
+    // Clears the active flag of the worst observation (see RunPass): true when one was
+    // rejected.
+    bool RejectWorst(double tolerance);
+
+    TPointPairList fPairs;
+    TEstimationModel fModel;
+    TLeastSquaresSystem fSystem;
+    std::unique_ptr<TLeastSquaresResult> fResult;
+    bool fSolved = false;
+    int fCycles = 0;
+    int fIterations = 0;
+    int fPass = 0;
+    std::size_t fSumsFormFrom = kSumsFormFrom;
+    std::vector<TCycleRecord> fCycleRecords;
+    std::vector<TRejection> fRejections;
+};
+
+} // namespace kelvo
+
+#endif

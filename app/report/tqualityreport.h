@@ -1,0 +1,54 @@
+#ifndef KELVO_APP_REPORT_TQUALITYREPORT_H
+#define KELVO_APP_REPORT_TQUALITYREPORT_H
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace kelvo {
+
+struct TRunOutcome;
+
+// The quality report of a run (kelvo --json): a JSON file in UTF-8 beside the results
+// listing, named like it with the extension "json" (site.KLV gives site.json). It is written
+// after the result files whenever the inputs were read, also when the computation failed
+// ("status": "failed" and the error text); it holds the parameters as the listing prints
+// them, unrounded, with their standard deviations and correlations, sigma0, the figures of
+// every common point (residuals, redundancy numbers, standardized and leave-one-out
+// residuals; TAdjustmentStatistics), the rejection log, the iterations of each cycle, the
+// run's warnings and the transformation for other tools (a PROJ string, the 4 x 4 matrix
+// and the inverse). README.md lists every member; docs/report.schema.json is its schema.
+// Numbers are written at full double precision; a figure that cannot be had is null. Names,
+// the title and the messages are Latin-1 and converted (TLatin1Text).
+class TQualityReport {
+public:
+    // The value of the member "format", and that of "version".
+    static const char* const kFormat;
+    static constexpr int kVersion = 1;
+
+    // The report's name: the listing's name without its last three characters, then "json"
+    // (the listing's name is at least three characters long, as TApplication makes it).
+    static std::string FileName(const std::string& listingName);
+
+    // The report of a finished run (after the project's Compute and WriteResults).
+    static nlohmann::ordered_json Build(const TRunOutcome& run);
+
+    // Builds the report and writes it, indented by two blanks, through a TOutputFile (a
+    // temporary file renamed into place when complete). False when it could not be written:
+    // errorText then holds "Error : cannot write the output file \"<name>\": <reason>" and a
+    // line feed, and an older report is left as it was.
+    // The report's name is FileName(listingName).
+    static bool Write(const TRunOutcome& run, const std::string& listingName,
+                      std::string& errorText);
+
+    // The transformation X = m R(omega, phi, kappa) x + T (radians, metres) as a PROJ string:
+    // "+proj=helmert +convention=coordinate_frame +exact +x= +y= +z= +rx= +ry= +rz= +s=" with
+    // the rotations in arc-seconds (signed, within half a turn), the scale as m - 1 in ppm,
+    // every number with 17 significant digits.
+    static std::string ProjString(double omega, double phi, double kappa, const double t[3],
+                                  double scale);
+};
+
+} // namespace kelvo
+
+#endif

@@ -1,0 +1,101 @@
+#ifndef KELVO_APP_REPORT_TRESIDUALPLOT_H
+#define KELVO_APP_REPORT_TRESIDUALPLOT_H
+
+#include <cstddef>
+#include <ctime>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "report/trunoutcome.h"
+
+namespace kelvo {
+
+// The residual plot of a run (kelvo --plot): one SVG 1.1 picture for A4 landscape, 297 by
+// 210 mm with one user unit a millimetre of paper, in UTF-8 (the Latin-1 title, point names
+// and error text are converted; characters XML does not allow become U+FFFD).
+//
+// The map is the plan view x, y (metres) of the 3D Cartesian coordinates of the new system
+// that the results listing gives: the active file's own frame for "*OLOC", the frame "ZCS"
+// for the projection keywords. Its scale is the same along both axes; it shows every common
+// point and every point carried over, with coordinate ticks and a grid.
+//
+// After a successful computation (empty error text and an assembled solution):
+// - an accepted common point is a black dot with its name; its horizontal residual (DX, DY)
+//   of the listing, d = H(x) - X, is a red arrow from the dot, exaggerated by the factor
+//   written in the legend ("x f", f being 1, 2 or 5 times a power of ten, chosen so that the
+//   largest accepted horizontal residual is drawn between 6 and kArrowLength mm long), with
+//   a scale bar in millimetres of residual; its DZ is a blue bar left of the dot, upwards for
+//   a positive DZ, on a scale of its own (the largest accepted |DZ| drawn at most
+//   kHeightBarLength mm long) with its own scale bar;
+// - a rejected common point is an orange diamond named with its DD in millimetres, its
+//   residuals drawn in orange on the same scales;
+// - an arrow or bar longer than kMaxDrawnLength mm is cut at that length and drawn dashed;
+// - a point carried over is a small grey dot, named when there are at most
+//   kMaxNamedCarried of them.
+// The header holds the title, the date line ("Fait: " and the listing's date form), and the
+// EMQ, scale factor, tolerance and the numbers of accepted, rejected and carried points.
+//
+// After a failed computation the map shows the points of the active file (state 0, those
+// with Cartesian coordinates) as black dots with names, and the header the error text (at
+// most kMaxErrorLines lines, then the number of lines left out).
+//
+// Many points: when more than kThinningColumns x kThinningRows points of one kind (carried,
+// accepted, or the active points of a failed run) would be drawn, only the first point in
+// list order of each cell of a grid of that many cells over the map is drawn, and the legend
+// says how many were drawn. Rejected points are always all drawn. Every step is one pass
+// over the points.
+//
+// Each point is a group (<g>) whose <title> holds its name and residuals (a tooltip in
+// browsers); names are <text> elements, so a viewer's search finds them.
+class TResidualPlot {
+public:
+    using TClock = std::function<std::tm()>;
+
+    // Paper lengths, millimetres.
+    static constexpr double kArrowLength = 15.0;
+    static constexpr double kHeightBarLength = 8.0;
+    static constexpr double kMaxDrawnLength = 30.0;
+    // The thinning grid: at most 64 x 48 = 3072 markers of a kind.
+    static constexpr int kThinningColumns = 64;
+    static constexpr int kThinningRows = 48;
+    static constexpr std::size_t kMaxNamedCarried = 100;
+    static constexpr std::size_t kMaxErrorLines = 8;
+
+    // The plot of a finished run: title, tolerance, error text, computation and the transform
+    // list with its carried points (carried here when the run holds none). The run's objects
+    // must outlive the plot.
+    explicit TResidualPlot(const TRunOutcome& run);
+
+    // Replaces the clock of the date line (the current local time by default).
+    void SetClock(TClock clock);
+
+    // Writes the whole SVG document.
+    void Write(std::ostream& out) const;
+    // Writes it into the file of this name through TOutputFile: a temporary file beside it,
+    // renamed into place once complete. False, with "Error : cannot write the output file
+    // \"<name>\": <reason>" and a line feed in errorText, when the file could not be created,
+    // written or renamed; an older file of that name is then left as it was.
+    bool WriteFile(const std::string& fileName, std::string& errorText) const;
+
+    // The thinning: of `count` points, those whose position (given by `position`; false for a
+    // point without one) falls into the rectangle [left, left + width) x [bottom, bottom +
+    // height) divided into columns x rows cells, the first of each cell, in list order. All
+    // the points with a position inside when count is at most columns x rows. One pass, one
+    // byte a cell.
+    static std::vector<std::size_t>
+    Thin(std::size_t count, const std::function<bool(std::size_t, double&, double&)>& position,
+         double left, double bottom, double width, double height, int columns, int rows);
+
+    // The greatest number 1, 2 or 5 times a power of ten that is at most value (> 0).
+    static double NiceAtMost(double value);
+
+private:
+    const TRunOutcome fRun;
+    TClock fClock;
+};
+
+} // namespace kelvo
+
+#endif

@@ -1,0 +1,22 @@
+#ifndef KELVO_APP_REPORT_TRUNOUTCOME_H
+#define KELVO_APP_REPORT_TRUNOUTCOME_H
+
+namespace kelvo {
+
+class TCarriedPoints;
+class TComputation;
+class TProjectInputs;
+
+// A finished run as the outputs beyond the three result files (the quality report, the
+// residual plot) read it: its inputs and messages, its computation and the transform list
+// carried into the new system (empty after an error report). The objects belong to the
+// project and must outlive the outcome.
+struct TRunOutcome {
+    const TProjectInputs& fInputs;
+    const TComputation& fComputation;
+    const TCarriedPoints& fCarried;
+};
+
+} // namespace kelvo
+
+#endif

@@ -1,0 +1,82 @@
+#ifndef KELVO_APP_RESULTS_TCOORDINATESWRITER_H
+#define KELVO_APP_RESULTS_TCOORDINATESWRITER_H
+
+#include <string>
+
+#include "results/tlistingwriter.h"
+#include "twarninglist.h"
+
+namespace kelvo {
+
+class TEstimationModel;
+class TFreeVector;
+class TPointFile;
+class TVReferenceFrame;
+
+// The coordinates file (COO): no banner; an empty line, then one fixed-column record per
+// observation (accepted and rejected, in list order) and one per transform-list point:
+//   blank, name (left-aligned in 13, a longer name shifts the rest), blank, the three
+//   coordinates in metres (11 wide, 5 decimals, one blank between; z for x/y/z, h for
+//   x/y/h), blank, tag number (6), blank, three differences in millimetres (7 wide, 2
+//   decimals, one blank between), blank, tag value (11 wide, 5 decimals).
+//
+// An observation's record holds H(x) and the differences H(x) - X, both carried back into
+// the frame and coordinate kind of the pair's active point as read (no conversion when it
+// was read in 3D Cartesian coordinates); the third difference is of z in x/y/z and of h in
+// x/y/h. Tag number and value are the passive point's.
+//
+// A transform-list point's record holds H applied to its position, converted into the frame
+// that the active file's format settings resolve (a new local frame for the default code 9)
+// and written in the active file's coordinate kind, with three zero differences. The
+// transformed position is a Cartesian position of the new system: in "ZCS" when the common
+// points were carried into "ZCS" for the computation (the active points were not read in 3D
+// Cartesian coordinates), otherwise in the active file's own Cartesian frame.
+//
+// A value wider than its field is written whole, as every cell is, and shifts the rest of its
+// record to the right. So that a reader of the fixed columns is not misled silently, each
+// record with such a field gives a warning (code kOverflowWarning) naming the point and the
+// fields with their text and width: a name of more than 13 characters, a coordinate wider
+// than 11 columns (they hold 99999.99999 m down to -9999.99999 m), a tag number wider than
+// 6, a difference wider than 7 (9999.99 mm down to -999.99 mm), a tag value wider than 11.
+// After kNamedOverflows such records, one last warning counts the others.
+class TCoordinatesWriter : public TListingWriter {
+public:
+    // The code of the warnings about values wider than their fields.
+    static const char* const kOverflowWarning;
+    // The number of records whose overflowing fields are named one by one.
+    static constexpr int kNamedOverflows = 20;
+
+    TCoordinatesWriter() = default;
+    ~TCoordinatesWriter() override;
+
+    // The list that receives the warnings about values wider than their fields (null, the
+    // default: none are given). Not owned.
+    void SetWarnings(TWarningList* warnings) { fWarnings = warnings; }
+
+    // Writes the whole coordinates file into the file named by the active point file's
+    // description and closes it. True when the file was written completely; otherwise false
+    // with the reason (also when a position cannot be carried into the frame to write).
+    bool Write(const std::string& title, double tolerance, const TPointFile& active,
+               const TPointFile& passive, const TEstimationModel& model,
+               const TPointFile& transformList, std::string& reason);
+
+private:
+    // One record.
+    void WriteRecord(const std::string& name, int tagNumber, double tagValue,
+                     const TPositionVector& position, const TFreeVector& differences);
+    // The Cartesian position of the new system carried into the frame in the coordinate
+    // kind; when fromZcs is false the position is already in the frame's Cartesian form.
+    // False when the conversion fails or gives coordinates that are not finite.
+    static bool ToFrame(const TPositionVector& cartesian, bool fromZcs, TVReferenceFrame* frame,
+                        int kind, TPositionVector& out);
+    // The warning for a record whose fields do not fit, counted in fOverflowingRecords.
+    void CheckRecordWidths(const std::string& name, int tagNumber, double tagValue,
+                           const TPositionVector& position, const TFreeVector& differences);
+
+    TWarningList* fWarnings = nullptr;
+    int fOverflowingRecords = 0;
+};
+
+} // namespace kelvo
+
+#endif
