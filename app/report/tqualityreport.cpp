@@ -10,8 +10,8 @@
 
 #include "estimation/tadjustmentstatistics.h"
 #include "estimation/tcomputation.h"
-#include "input/tprojectinputs.h"
 #include "input/tlatin1text.h"
+#include "input/tprojectinputs.h"
 #include "numeric/tangle.h"
 #include "numeric/trotationmatrix.h"
 #include "report/trunoutcome.h"
@@ -125,16 +125,21 @@ void AnglesOf(const double r[3][3], double angles[3]) {
 // R = R3(kappa) R2(phi) R1(omega).
 struct TSolution {
     explicit TSolution(const TEstimationModel& model) {
+        // The matrix from the angles as estimated; the angles as the listing prints them,
+        // with phi within 100 gon (its sign turned when the triple was changed).
         const TAngleTriple& current = model.GetOrientation().GetCurrent();
-        angles[0] = current.fFirst.GetRadians();
-        angles[1] = current.fSecond.GetRadians();
-        angles[2] = current.fThird.GetRadians();
+        const TAngleTriple printed = WithPhiWithinRightAngle(current);
+        phiTurned = IsPhiBeyondRightAngle(current);
+        angles[0] = printed.fFirst.GetRadians();
+        angles[1] = printed.fSecond.GetRadians();
+        angles[2] = printed.fThird.GetRadians();
         const TFreeVector& translation = model.GetTranslation().GetCurrent();
         for (int c = 0; c < 3; ++c) {
             t[c] = translation.GetComponent(c);
         }
         scale = model.GetScale().GetCurrent().GetValue();
-        const TRotationMatrix rotation(0, angles[0], angles[1], angles[2]);
+        const TRotationMatrix rotation(0, current.fFirst.GetRadians(), current.fSecond.GetRadians(),
+                                       current.fThird.GetRadians());
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 r[i][j] = rotation.GetElement(i, j);
@@ -143,13 +148,16 @@ struct TSolution {
     }
 
     double angles[3];
+    // The printed phi is pi - phi of the estimated one: its correlations change sign.
+    bool phiTurned = false;
     double t[3];
     double scale;
     double r[3][3];
 };
 
-// "sigma" to "redundancy".
-void AddStatistics(const TAdjustmentStatistics& statistics, Json& report) {
+// "sigma" to "redundancy"; phiTurned: the printed phi is pi minus the estimated one, so its
+// correlations with the other parameters change sign.
+void AddStatistics(const TAdjustmentStatistics& statistics, bool phiTurned, Json& report) {
     const char* const sigmaNames[7] = {"omega_gon", "phi_gon", "kappa_gon", "tx_m",
                                        "ty_m",      "tz_m",    "scale"};
     const char* const parameterNames[7] = {"omega", "phi", "kappa", "tx", "ty", "tz", "scale"};
@@ -163,7 +171,9 @@ void AddStatistics(const TAdjustmentStatistics& statistics, Json& report) {
         names.push_back(parameterNames[i]);
         Json row = Json::array();
         for (int j = 0; j < u; ++j) {
-            row.push_back(Number(statistics.GetCorrelation(i, j)));
+            const bool turned = phiTurned && (i == TAdjustmentStatistics::kPhi) !=
+                                                 (j == TAdjustmentStatistics::kPhi);
+            row.push_back(Number((turned ? -1.0 : 1.0) * statistics.GetCorrelation(i, j)));
         }
         correlation.push_back(row);
     }
@@ -325,7 +335,7 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
         report["parameters"] = Parameters(solution.angles, solution.t, solution.scale);
         TAdjustmentStatistics statistics;
         statistics.Compute(model, scaleFree);
-        AddStatistics(statistics, report);
+        AddStatistics(statistics, solution.phiTurned, report);
         Json matrix = Json::array();
         for (const double* row : solution.r) {
             matrix.push_back(Triple(row));

@@ -84,9 +84,11 @@ void TResultsListing::WriteRejectedNames() {
 void TResultsListing::WriteParameterBlock() {
     const int p = GetPrecision();
     const TEstimationModel& model = *GetModel();
-    const TAngleTriple& angles = model.GetOrientation().GetCurrent();
-    const TRotationMatrix rotation(0, angles.fFirst.GetRadians(), angles.fSecond.GetRadians(),
-                                   angles.fThird.GetRadians());
+    const TAngleTriple& estimated = model.GetOrientation().GetCurrent();
+    const TRotationMatrix rotation(0, estimated.fFirst.GetRadians(), estimated.fSecond.GetRadians(),
+                                   estimated.fThird.GetRadians());
+    // The matrix from the angles as estimated; the angles printed with phi within 100 gon.
+    const TAngleTriple angles = WithPhiWithinRightAngle(estimated);
     const TFreeVector& translation = model.GetTranslation().GetCurrent();
     const auto boxLine = [this]() {
         WriteSeparator();

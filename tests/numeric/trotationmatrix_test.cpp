@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "numeric/tangletriple.h"
 #include "numeric/trotationmatrix.h"
 #include "numeric/units.h"
 
@@ -230,6 +231,48 @@ TEST(RotationMatrix, ProductComposesRotations) {
     EXPECT_EQ(refused.IsDefined(), 0);
     EXPECT_EQ(refused.GetElement(0, 1), 0.0);
     EXPECT_EQ(refused.GetElement(0, 0), 1.0);
+}
+
+// The two triples of one rotation: (omega + pi, pi - phi, kappa + pi) gives the matrix of
+// (omega, phi, kappa), by R1(pi) R2(pi - phi) R3(pi) = R2(phi) up to the order of the factors
+// (written out by hand: both sides are [[c, 0, -s], [0, 1, 0], [s, 0, c]] with c = cos phi,
+// s = sin phi). The triple printed keeps phi within 100 gon; a phi just past 100 gon is the
+// case the iteration meets near the lock.
+TEST(RotationMatrix, TripleWithPhiWithinRightAngleGivesTheSameMatrix) {
+    const double gon = units::kRadiansPerGon;
+    struct TCase {
+        double omega, phi, kappa; // gon
+        double printedOmega, printedPhi, printedKappa;
+    };
+    const TCase cases[] = {
+        {10.0, 100.002, 30.0, 210.0, 99.998, 230.0}, {10.0, -100.002, 30.0, 210.0, -99.998, 230.0},
+        {-190.0, 150.0, 170.0, 10.0, 50.0, -30.0},   {10.0, 99.999, 30.0, 10.0, 99.999, 30.0},
+        {10.0, -100.0, 30.0, 10.0, -100.0, 30.0},
+    };
+    for (const TCase& c : cases) {
+        TAngleTriple estimated{TAngle(c.omega * gon), TAngle(c.phi * gon), TAngle(c.kappa * gon)};
+        const TAngleTriple printed = WithPhiWithinRightAngle(estimated);
+        const TAngle expected[3] = {TAngle(c.printedOmega * gon), TAngle(c.printedPhi * gon),
+                                    TAngle(c.printedKappa * gon)};
+        const TAngle* const got[3] = {&printed.fFirst, &printed.fSecond, &printed.fThird};
+        for (int i = 0; i < 3; ++i) {
+            // 1e-12 rad: a few units of the last place of angles of a few radians.
+            EXPECT_NEAR(got[i]->GetRadians(), expected[i].GetRadians(), 1e-12)
+                << c.phi << " angle " << i;
+        }
+        const TRotationMatrix a(0, c.omega * gon, c.phi * gon, c.kappa * gon);
+        const TRotationMatrix b(0, printed.fFirst.GetRadians(), printed.fSecond.GetRadians(),
+                                printed.fThird.GetRadians());
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(a.GetElement(i, j), b.GetElement(i, j), 1e-15) << c.phi;
+            }
+        }
+    }
+    // An undefined angle leaves the triple as it is.
+    const TAngleTriple undefined{TAngle(), TAngle(1.7), TAngle(0.2)};
+    EXPECT_FALSE(WithPhiWithinRightAngle(undefined).fFirst.IsDefined());
+    EXPECT_EQ(WithPhiWithinRightAngle(undefined).fSecond.GetRadians(), 1.7);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "numeric/tangletriple.h"
 #include "numeric/tfreevector.h"
 #include "numeric/tscalar.h"
+#include "numeric/units.h"
 #include "points/tspatialpoint.h"
 #include "points/tspatialpointname.h"
 #include "points/tspatialposition.h"
@@ -346,6 +348,27 @@ TEST_F(TResultWritersTest, NegativeAngleIsShiftedIntoTheGonCircle) {
     fComputation.GetModel().GetOrientation().SetCurrent(angles);
     const std::string listing = WriteListing();
     EXPECT_NE(listing.find("KAPPA(z) =    399.9988000000 "), std::string::npos);
+}
+
+// A phi just past 100 gon is printed as the equivalent triple with phi within 100 gon; the
+// matrix, printed from the estimated angles, is that of both triples.
+TEST_F(TResultWritersTest, AnglesArePrintedWithPhiWithinAQuarterTurn) {
+    BuildStandard();
+    TAngleTriple angles;
+    angles.fFirst.SetGon(10.0);
+    angles.fSecond.SetGon(100.002);
+    angles.fThird.SetGon(30.0);
+    fComputation.GetModel().GetOrientation().SetCurrent(angles);
+    const std::string listing = WriteListing();
+    EXPECT_NE(listing.find("OMEGA(x) =    210.0000000000 "), std::string::npos) << listing;
+    EXPECT_NE(listing.find("PHI(y) =       99.9980000000 "), std::string::npos);
+    EXPECT_NE(listing.find("KAPPA(z) =    230.0000000000 "), std::string::npos);
+    // R11 = cos(kappa) cos(phi) of the estimated angles: cos(30 gon) cos(100.002 gon).
+    char r11[32];
+    std::snprintf(r11, sizeof r11, "R11 = %17.12f",
+                  std::cos(30.0 * units::kRadiansPerGon) *
+                      std::cos(100.002 * units::kRadiansPerGon));
+    EXPECT_NE(listing.find(r11), std::string::npos) << r11;
 }
 
 TEST_F(TResultWritersTest, UnopenableOutputIsReportedAndWritesNothing) {
