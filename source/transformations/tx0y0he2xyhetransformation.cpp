@@ -29,20 +29,17 @@ void TX0Y0He2XYHeTransformation::SetProjectionFrame(TX0Y0HeProjection* frame) {
 }
 
 bool TX0Y0He2XYHeTransformation::TransformPosition(TPositionVector& position) const {
-    const TLength x = position.GetX();
-    const TLength y = position.GetY();
     const TLength h = position.GetH();
-    if (!IsReady() || x.IsUndefined() || y.IsUndefined() || h.IsUndefined()) {
+    TTangentSphere::TOffsets offsets;
+    if (!PlaneOffsets(position, h, offsets)) {
         return false;
     }
-    double dx = 0.0;
-    double dy = 0.0;
-    double d = 0.0;
-    PlaneOffsets(x.GetValue(), y.GetValue(), dx, dy, d);
-    const double r = NormalSectionRadius(dx, dy);
-    const double k = (r + h.GetValue()) / r;
-    position.SetX(TLength(fX0 + k * dx));
-    position.SetY(TLength(fY0 + k * dy));
+    const double r = Sphere().NormalSectionRadius(offsets);
+    double x = 0.0;
+    double y = 0.0;
+    Sphere().ScaledPoint(offsets, (r + h.GetValue()) / r, x, y);
+    position.SetX(TLength(x));
+    position.SetY(TLength(y));
     return true;
 }
 
@@ -68,20 +65,17 @@ void TXYHe2X0Y0HeTransformation::SetProjectionFrame(TX0Y0HeProjection* frame) {
 }
 
 bool TXYHe2X0Y0HeTransformation::TransformPosition(TPositionVector& position) const {
-    const TLength x = position.GetX();
-    const TLength y = position.GetY();
     const TLength h = position.GetH();
-    if (!IsReady() || x.IsUndefined() || y.IsUndefined() || h.IsUndefined()) {
+    TTangentSphere::TOffsets offsets;
+    if (!PlaneOffsets(position, h, offsets)) {
         return false;
     }
-    double dx = 0.0;
-    double dy = 0.0;
-    double d = 0.0;
-    PlaneOffsets(x.GetValue(), y.GetValue(), dx, dy, d);
-    const double r = NormalSectionRadius(dx, dy);
-    const double k = r / (r + h.GetValue());
-    position.SetX(TLength(fX0 + k * dx));
-    position.SetY(TLength(fY0 + k * dy));
+    const double r = Sphere().NormalSectionRadius(offsets);
+    double x = 0.0;
+    double y = 0.0;
+    Sphere().ScaledPoint(offsets, r / (r + h.GetValue()), x, y);
+    position.SetX(TLength(x));
+    position.SetY(TLength(y));
     return true;
 }
 
