@@ -13,6 +13,18 @@ void References(TX0Y0HeProjection* frame, TXYHeProjection*& xyhe,
     ellipsoid = xyhe != nullptr ? frame->GetEllipsoid() : nullptr;
 }
 
+// Moves position's x, y to X0 + k dx, Y0 + k dy, with k = (R_alpha + h) / R_alpha away from
+// the ellipsoid (outward) or R_alpha / (R_alpha + h) onto it.
+void Scale(const TTangentSphere& sphere, const TTangentSphere::TOffsets& offsets, double h,
+           bool outward, TPositionVector& position) {
+    const double r = sphere.NormalSectionRadius(offsets);
+    double x = 0.0;
+    double y = 0.0;
+    sphere.ScaledPoint(offsets, outward ? (r + h) / r : r / (r + h), x, y);
+    position.SetX(TLength(x));
+    position.SetY(TLength(y));
+}
+
 } // namespace
 
 TX0Y0He2XYHeTransformation::TX0Y0He2XYHeTransformation(TX0Y0HeProjection* frame) {
@@ -34,12 +46,7 @@ bool TX0Y0He2XYHeTransformation::TransformPosition(TPositionVector& position) co
     if (!PlaneOffsets(position, h, offsets)) {
         return false;
     }
-    const double r = Sphere().NormalSectionRadius(offsets);
-    double x = 0.0;
-    double y = 0.0;
-    Sphere().ScaledPoint(offsets, (r + h.GetValue()) / r, x, y);
-    position.SetX(TLength(x));
-    position.SetY(TLength(y));
+    Scale(Sphere(), offsets, h.GetValue(), true, position);
     return true;
 }
 
@@ -70,12 +77,7 @@ bool TXYHe2X0Y0HeTransformation::TransformPosition(TPositionVector& position) co
     if (!PlaneOffsets(position, h, offsets)) {
         return false;
     }
-    const double r = Sphere().NormalSectionRadius(offsets);
-    double x = 0.0;
-    double y = 0.0;
-    Sphere().ScaledPoint(offsets, r / (r + h.GetValue()), x, y);
-    position.SetX(TLength(x));
-    position.SetY(TLength(y));
+    Scale(Sphere(), offsets, h.GetValue(), false, position);
     return true;
 }
 
