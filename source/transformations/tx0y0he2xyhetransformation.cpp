@@ -6,11 +6,20 @@ namespace kelvo {
 
 namespace {
 
-void References(TX0Y0HeProjection* frame, TXYHeProjection*& xyhe,
-                TAModifiedLocalAstronomicalRF*& local, const TReferenceEllipsoid*& ellipsoid) {
-    xyhe = frame != nullptr ? frame->GetXYHeFrame() : nullptr;
-    local = xyhe != nullptr ? xyhe->GetLocalFrame() : nullptr;
-    ellipsoid = xyhe != nullptr ? frame->GetEllipsoid() : nullptr;
+// F's XYHe frame, the local frame beneath that and F's ellipsoid; null where F or its XYHe
+// frame is.
+struct TReferences {
+    TXYHeProjection* xyhe = nullptr;
+    TAModifiedLocalAstronomicalRF* local = nullptr;
+    const TReferenceEllipsoid* ellipsoid = nullptr;
+};
+
+TReferences References(TX0Y0HeProjection* frame) {
+    TReferences references;
+    references.xyhe = frame != nullptr ? frame->GetXYHeFrame() : nullptr;
+    references.local = references.xyhe != nullptr ? references.xyhe->GetLocalFrame() : nullptr;
+    references.ellipsoid = references.xyhe != nullptr ? frame->GetEllipsoid() : nullptr;
+    return references;
 }
 
 // Moves position's x, y to X0 + k dx, Y0 + k dy, with k = (R_alpha + h) / R_alpha away from
@@ -33,11 +42,8 @@ TX0Y0He2XYHeTransformation::TX0Y0He2XYHeTransformation(TX0Y0HeProjection* frame)
 
 void TX0Y0He2XYHeTransformation::SetProjectionFrame(TX0Y0HeProjection* frame) {
     fFrame = frame;
-    TXYHeProjection* xyhe = nullptr;
-    TAModifiedLocalAstronomicalRF* local = nullptr;
-    const TReferenceEllipsoid* ellipsoid = nullptr;
-    References(frame, xyhe, local, ellipsoid);
-    SetReferences(frame, xyhe, local, ellipsoid);
+    const TReferences references = References(frame);
+    SetReferences(frame, references.xyhe, references.local, references.ellipsoid);
 }
 
 bool TX0Y0He2XYHeTransformation::TransformPosition(TPositionVector& position) const {
@@ -64,11 +70,8 @@ TXYHe2X0Y0HeTransformation::TXYHe2X0Y0HeTransformation(TX0Y0HeProjection* frame)
 
 void TXYHe2X0Y0HeTransformation::SetProjectionFrame(TX0Y0HeProjection* frame) {
     fFrame = frame;
-    TXYHeProjection* xyhe = nullptr;
-    TAModifiedLocalAstronomicalRF* local = nullptr;
-    const TReferenceEllipsoid* ellipsoid = nullptr;
-    References(frame, xyhe, local, ellipsoid);
-    SetReferences(xyhe, frame, local, ellipsoid);
+    const TReferences references = References(frame);
+    SetReferences(references.xyhe, frame, references.local, references.ellipsoid);
 }
 
 bool TXYHe2X0Y0HeTransformation::TransformPosition(TPositionVector& position) const {
