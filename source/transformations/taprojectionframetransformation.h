@@ -1,8 +1,10 @@
 #ifndef KELVO_TRANSFORMATIONS_TAPROJECTIONFRAMETRANSFORMATION_H
 #define KELVO_TRANSFORMATIONS_TAPROJECTIONFRAMETRANSFORMATION_H
 
+#include "numeric/tlength.h"
 #include "numeric/tpositionvector.h"
 #include "transformations/tarefframetransformation.h"
+#include "transformations/ttangentsphere.h"
 
 namespace kelvo {
 
@@ -11,14 +13,9 @@ class TReferenceEllipsoid;
 
 // The common part of the transformations between the plane site frames (x, y and a height,
 // metres) and the local frame M beneath them ("ZCS"). Only positions are carried:
-// TransformOrientation and TransformVector do nothing and return false.
-//
-// The quantities of M that every point needs are derived once, when the frames are set: M's
-// free vector (X0, Y0, Z0), the latitude phi0 and height h0 of M's origin, the third angle
-// kappa of M's orientation (convention 0), and, from the ellipsoid, the prime-vertical radius
-// at phi0 and the second eccentricity squared. For a point (x, y) with dx = x - X0,
-// dy = y - Y0, d = sqrt(dx^2 + dy^2) and azimuth alpha = kappa + atan2(dx, dy), the radius of
-// the normal section is R_alpha = N(phi0) / (1 + e'2 (cos(phi0) cos(alpha))^2).
+// TransformOrientation and TransformVector do nothing and return false. The geometry of M and
+// the ellipsoid that every point needs (TTangentSphere) is derived once, when the frames are
+// set.
 //
 // A position whose system lacks a coordinate the formula reads (for example a Cartesian
 // vector given to a plane frame's transformation) is left untouched and the result is false.
@@ -41,25 +38,19 @@ protected:
                        TAModifiedLocalAstronomicalRF* localFrame,
                        const TReferenceEllipsoid* ellipsoid);
 
-    // Offsets of (x, y) from M's free vector, their length d and R_alpha.
-    void PlaneOffsets(double x, double y, double& dx, double& dy, double& d) const;
-    double NormalSectionRadius(double dx, double dy) const;
-
-    double fX0 = 0.0;
-    double fY0 = 0.0;
-    double fZ0 = 0.0;
-    double fPhi0 = 0.0;
-    double fH0 = 0.0;
-    double fKappa = 0.0;
+    // The offsets of position's x, y from M's free vector; false, offsets untouched, when the
+    // references are not all set or x, y or `third` (the position's other coordinate that
+    // the transformation reads) is undefined.
+    bool PlaneOffsets(const TPositionVector& position, const TLength& third,
+                      TTangentSphere::TOffsets& offsets) const;
+    const TTangentSphere& Sphere() const { return fSphere; }
 
 private:
     TVReferenceFrame* fSource = nullptr;
     TVReferenceFrame* fTarget = nullptr;
     TAModifiedLocalAstronomicalRF* fLocalFrame = nullptr;
     const TReferenceEllipsoid* fEllipsoid = nullptr;
-    double fPrimeVerticalRadius = 0.0;
-    double fSecondEccentricitySquared = 0.0;
-    double fCosPhi0 = 0.0;
+    TTangentSphere fSphere;
     bool fReady = false;
 };
 

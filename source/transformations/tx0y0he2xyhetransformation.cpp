@@ -6,11 +6,32 @@ namespace kelvo {
 
 namespace {
 
-void References(TX0Y0HeProjection* frame, TXYHeProjection*& xyhe,
-                TAModifiedLocalAstronomicalRF*& local, const TReferenceEllipsoid*& ellipsoid) {
-    xyhe = frame != nullptr ? frame->GetXYHeFrame() : nullptr;
-    local = xyhe != nullptr ? xyhe->GetLocalFrame() : nullptr;
-    ellipsoid = xyhe != nullptr ? frame->GetEllipsoid() : nullptr;
+// F's XYHe frame, the local frame beneath that and F's ellipsoid; null where F or its XYHe
+// frame is.
+struct TReferences {
+    TXYHeProjection* xyhe = nullptr;
+    TAModifiedLocalAstronomicalRF* local = nullptr;
+    const TReferenceEllipsoid* ellipsoid = nullptr;
+};
+
+TReferences References(TX0Y0HeProjection* frame) {
+    TReferences references;
+    references.xyhe = frame != nullptr ? frame->GetXYHeFrame() : nullptr;
+    references.local = references.xyhe != nullptr ? references.xyhe->GetLocalFrame() : nullptr;
+    references.ellipsoid = references.xyhe != nullptr ? frame->GetEllipsoid() : nullptr;
+    return references;
+}
+
+// Moves position's x, y to X0 + k dx, Y0 + k dy, with k = (R_alpha + h) / R_alpha away from
+// the ellipsoid (outward) or R_alpha / (R_alpha + h) onto it.
+void Scale(const TTangentSphere& sphere, const TTangentSphere::TOffsets& offsets, double h,
+           bool outward, TPositionVector& position) {
+    const double r = sphere.NormalSectionRadius(offsets);
+    double x = 0.0;
+    double y = 0.0;
+    sphere.ScaledPoint(offsets, outward ? (r + h) / r : r / (r + h), x, y);
+    position.SetX(TLength(x));
+    position.SetY(TLength(y));
 }
 
 } // namespace
@@ -21,28 +42,17 @@ TX0Y0He2XYHeTransformation::TX0Y0He2XYHeTransformation(TX0Y0HeProjection* frame)
 
 void TX0Y0He2XYHeTransformation::SetProjectionFrame(TX0Y0HeProjection* frame) {
     fFrame = frame;
-    TXYHeProjection* xyhe = nullptr;
-    TAModifiedLocalAstronomicalRF* local = nullptr;
-    const TReferenceEllipsoid* ellipsoid = nullptr;
-    References(frame, xyhe, local, ellipsoid);
-    SetReferences(frame, xyhe, local, ellipsoid);
+    const TReferences references = References(frame);
+    SetReferences(frame, references.xyhe, references.local, references.ellipsoid);
 }
 
 bool TX0Y0He2XYHeTransformation::TransformPosition(TPositionVector& position) const {
-    const TLength x = position.GetX();
-    const TLength y = position.GetY();
     const TLength h = position.GetH();
-    if (!IsReady() || x.IsUndefined() || y.IsUndefined() || h.IsUndefined()) {
+    TTangentSphere::TOffsets offsets;
+    if (!PlaneOffsets(position, h, offsets)) {
         return false;
     }
-    double dx = 0.0;
-    double dy = 0.0;
-    double d = 0.0;
-    PlaneOffsets(x.GetValue(), y.GetValue(), dx, dy, d);
-    const double r = NormalSectionRadius(dx, dy);
-    const double k = (r + h.GetValue()) / r;
-    position.SetX(TLength(fX0 + k * dx));
-    position.SetY(TLength(fY0 + k * dy));
+    Scale(Sphere(), offsets, h.GetValue(), true, position);
     return true;
 }
 
@@ -60,28 +70,17 @@ TXYHe2X0Y0HeTransformation::TXYHe2X0Y0HeTransformation(TX0Y0HeProjection* frame)
 
 void TXYHe2X0Y0HeTransformation::SetProjectionFrame(TX0Y0HeProjection* frame) {
     fFrame = frame;
-    TXYHeProjection* xyhe = nullptr;
-    TAModifiedLocalAstronomicalRF* local = nullptr;
-    const TReferenceEllipsoid* ellipsoid = nullptr;
-    References(frame, xyhe, local, ellipsoid);
-    SetReferences(xyhe, frame, local, ellipsoid);
+    const TReferences references = References(frame);
+    SetReferences(references.xyhe, frame, references.local, references.ellipsoid);
 }
 
 bool TXYHe2X0Y0HeTransformation::TransformPosition(TPositionVector& position) const {
-    const TLength x = position.GetX();
-    const TLength y = position.GetY();
     const TLength h = position.GetH();
-    if (!IsReady() || x.IsUndefined() || y.IsUndefined() || h.IsUndefined()) {
+    TTangentSphere::TOffsets offsets;
+    if (!PlaneOffsets(position, h, offsets)) {
         return false;
     }
-    double dx = 0.0;
-    double dy = 0.0;
-    double d = 0.0;
-    PlaneOffsets(x.GetValue(), y.GetValue(), dx, dy, d);
-    const double r = NormalSectionRadius(dx, dy);
-    const double k = r / (r + h.GetValue());
-    position.SetX(TLength(fX0 + k * dx));
-    position.SetY(TLength(fY0 + k * dy));
+    Scale(Sphere(), offsets, h.GetValue(), false, position);
     return true;
 }
 

@@ -8,7 +8,8 @@ namespace kelvo {
 class TX0Y0HeProjection;
 
 // Plane coordinates reduced to the ellipsoid (X0Y0He frame F) to those of its XYHe frame:
-// with k = (R_alpha + h) / R_alpha, x becomes X0 + k dx and y becomes Y0 + k dy; h unchanged.
+// the offsets from the tangent point scaled by k = (R_alpha + h) / R_alpha
+// (TTangentSphere::ScaledPoint), so x becomes X0 + k dx and y becomes Y0 + k dy; h unchanged.
 class TX0Y0He2XYHeTransformation : public TAProjectionFrameTransformation {
 public:
     explicit TX0Y0He2XYHeTransformation(TX0Y0HeProjection* frame);

@@ -1,7 +1,5 @@
 #include "transformations/txyhe2mlatransformation.h"
 
-#include <cmath>
-
 #include "frames/ta2dplus1mapprojection.h"
 #include "frames/tamodifiedlocalastronomicalrf.h"
 
@@ -18,21 +16,16 @@ void TXYHe2MLATransformation::SetProjectionFrame(TXYHeProjection* frame) {
 }
 
 bool TXYHe2MLATransformation::TransformPosition(TPositionVector& position) const {
-    const TLength x = position.GetX();
-    const TLength y = position.GetY();
     const TLength h = position.GetH();
-    if (!IsReady() || x.IsUndefined() || y.IsUndefined() || h.IsUndefined()) {
+    TTangentSphere::TOffsets offsets;
+    if (!PlaneOffsets(position, h, offsets)) {
         return false;
     }
-    double dx = 0.0;
-    double dy = 0.0;
-    double d = 0.0;
-    PlaneOffsets(x.GetValue(), y.GetValue(), dx, dy, d);
-    const double r = NormalSectionRadius(dx, dy);
+    const double r = Sphere().NormalSectionRadius(offsets);
     const double height = h.GetValue();
-    const double s = d * r / (r + height);
-    const double psi = TAngle::Asin(d / (r + height)).GetRadians();
-    const double z = height * std::cos(psi) + (fZ0 - fH0) - s * std::tan(psi / 2.0);
+    const double s = TTangentSphere::FootDistance(offsets.d, r, height);
+    const double psi = TAngle::Asin(offsets.d / (r + height)).GetRadians();
+    const double z = TTangentSphere::ZOverSphere(height, psi, s, Sphere().TangentPlaneZ());
     position.SetCoordSys(0);
     position.SetZ(TLength(z));
     return true;
@@ -57,21 +50,13 @@ void TMLA2XYHeTransformation::SetProjectionFrame(TXYHeProjection* frame) {
 }
 
 bool TMLA2XYHeTransformation::TransformPosition(TPositionVector& position) const {
-    const TLength x = position.GetX();
-    const TLength y = position.GetY();
     const TLength z = position.GetZ();
-    if (!IsReady() || x.IsUndefined() || y.IsUndefined() || z.IsUndefined()) {
+    TTangentSphere::TOffsets offsets;
+    if (!PlaneOffsets(position, z, offsets)) {
         return false;
     }
-    double dx = 0.0;
-    double dy = 0.0;
-    double d = 0.0;
-    PlaneOffsets(x.GetValue(), y.GetValue(), dx, dy, d);
-    const double r = NormalSectionRadius(dx, dy);
-    const double height = fH0 + (z.GetValue() - fZ0);
-    const double psi = std::atan(d / (r + height));
-    const double s = std::cos(psi) * d * r / (r + height);
-    const double he = (height + s * std::tan(psi / 2.0)) / std::cos(psi);
+    const double he = TTangentSphere::HeightOverSphere(
+        offsets.d, Sphere().NormalSectionRadius(offsets), Sphere().HeightAbovePlane(z.GetValue()));
     position.SetCoordSys(2);
     position.SetH(TLength(he));
     return true;

@@ -7,10 +7,10 @@ namespace kelvo {
 
 class TXYHeProjection;
 
-// Plane coordinates with ellipsoidal height (XYHe frame F, kind 2) to the Cartesian local
-// frame beneath it (kind 0): x, y unchanged, z = H cos(psi) + (Z0 - h0) - s tan(psi/2) with
-// s = d R_alpha / (R_alpha + H) and psi = asin(d / (R_alpha + H)), the height H measured on
-// the sphere of radius R_alpha. Throws "incorrect value" when d / (R_alpha + H) lies outside
+// Plane coordinates with ellipsoidal height H (XYHe frame F, kind 2) to the Cartesian local
+// frame beneath it (kind 0): x, y unchanged, z that of the height H over the tangent sphere of
+// radius R_alpha (TTangentSphere::ZOverSphere, with psi = asin(d / (R_alpha + H)) and the
+// tangent plane at Z0 - h0). Throws "incorrect value" when d / (R_alpha + H) lies outside
 // [-1, 1].
 class TXYHe2MLATransformation : public TAProjectionFrameTransformation {
 public:
@@ -28,8 +28,8 @@ private:
     TXYHeProjection* fFrame = nullptr;
 };
 
-// The inverse (kind 0 to kind 2): H = h0 + (z - Z0), psi = atan(d / (R_alpha + H)),
-// s = cos(psi) d R_alpha / (R_alpha + H), height (H + s tan(psi/2)) / cos(psi).
+// The inverse (kind 0 to kind 2): the height over the tangent sphere of radius R_alpha of the
+// point at z (TTangentSphere::HeightOverSphere).
 class TMLA2XYHeTransformation : public TAProjectionFrameTransformation {
 public:
     explicit TMLA2XYHeTransformation(TXYHeProjection* frame);

@@ -25,20 +25,15 @@ void TXYHs2MLATransformation::SetProjectionFrame(TXYHeProjection* frame) {
 }
 
 bool TXYHs2MLATransformation::TransformPosition(TPositionVector& position) const {
-    const TLength x = position.GetX();
-    const TLength y = position.GetY();
     const TLength h = position.GetH();
-    if (!IsReady() || x.IsUndefined() || y.IsUndefined() || h.IsUndefined()) {
+    TTangentSphere::TOffsets offsets;
+    if (!PlaneOffsets(position, h, offsets)) {
         return false;
     }
-    double dx = 0.0;
-    double dy = 0.0;
-    double d = 0.0;
-    PlaneOffsets(x.GetValue(), y.GetValue(), dx, dy, d);
     const double height = h.GetValue();
-    const double s = d * kSphereRadius / (kSphereRadius + height);
+    const double s = TTangentSphere::FootDistance(offsets.d, kSphereRadius, height);
     const double theta = std::asin(s / kSphereRadius);
-    const double z = height * std::cos(theta) + kZcsHeightOffset - s * std::tan(theta / 2.0);
+    const double z = TTangentSphere::ZOverSphere(height, theta, s, kZcsHeightOffset);
     position.SetCoordSys(0);
     position.SetZ(TLength(z));
     return true;
@@ -63,21 +58,13 @@ void TMLA2XYHsTransformation::SetProjectionFrame(TXYHeProjection* frame) {
 }
 
 bool TMLA2XYHsTransformation::TransformPosition(TPositionVector& position) const {
-    const TLength x = position.GetX();
-    const TLength y = position.GetY();
     const TLength z = position.GetZ();
-    if (!IsReady() || x.IsUndefined() || y.IsUndefined() || z.IsUndefined()) {
+    TTangentSphere::TOffsets offsets;
+    if (!PlaneOffsets(position, z, offsets)) {
         return false;
     }
-    double dx = 0.0;
-    double dy = 0.0;
-    double d = 0.0;
-    PlaneOffsets(x.GetValue(), y.GetValue(), dx, dy, d);
-    const double height = fH0 + (z.GetValue() - fZ0);
-    const double theta = std::atan(d / (TXYHs2MLATransformation::kSphereRadius + height));
-    const double s = std::cos(theta) * d * TXYHs2MLATransformation::kSphereRadius /
-                     (TXYHs2MLATransformation::kSphereRadius + height);
-    const double hs = (height + s * std::tan(theta / 2.0)) / std::cos(theta);
+    const double hs = TTangentSphere::HeightOverSphere(
+        offsets.d, TXYHs2MLATransformation::kSphereRadius, Sphere().HeightAbovePlane(z.GetValue()));
     position.SetCoordSys(2);
     position.SetH(TLength(hs));
     return true;

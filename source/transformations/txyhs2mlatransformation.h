@@ -8,10 +8,10 @@ namespace kelvo {
 class TXYHeProjection;
 
 // Plane coordinates with heights above the sphere of radius R_s = 6371000.0 m (the XYHs
-// frame F, kind 2) to the Cartesian local frame beneath it (kind 0): x, y unchanged,
-// z = H cos(theta) + 2000.00079 - s tan(theta/2) with s = d R_s / (R_s + H) and
-// theta = asin(s / R_s). The constant 2000.00079 m is Z0 - h0 of "ZCS". No azimuth enters and
-// the arc sine is not range-checked (NaN beyond the sphere).
+// frame F, kind 2) to the Cartesian local frame beneath it (kind 0): x, y unchanged, z that of
+// the height H over the tangent sphere of radius R_s (TTangentSphere::ZOverSphere, with
+// theta = asin(s / R_s) and the tangent plane at the constant 2000.00079 m, Z0 - h0 of
+// "ZCS"). No azimuth enters and the arc sine is not range-checked (NaN beyond the sphere).
 class TXYHs2MLATransformation : public TAProjectionFrameTransformation {
 public:
     static constexpr double kSphereRadius = 6371000.0;
@@ -30,8 +30,8 @@ private:
     TXYHeProjection* fFrame = nullptr;
 };
 
-// The inverse (kind 0 to kind 2): H = h0 + (z - Z0), theta = atan(d / (R_s + H)),
-// s = cos(theta) d R_s / (R_s + H), height (H + s tan(theta/2)) / cos(theta).
+// The inverse (kind 0 to kind 2): the height over the tangent sphere of radius R_s of the
+// point at z (TTangentSphere::HeightOverSphere, with Z0 and h0 taken from the frames).
 class TMLA2XYHsTransformation : public TAProjectionFrameTransformation {
 public:
     explicit TMLA2XYHsTransformation(TXYHeProjection* frame);
