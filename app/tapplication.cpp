@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "registry/trefsystemfactory.h"
-#include "report/tqualityreport.h"
-#include "report/tresidualplot.h"
+#include "results/toutputfile.h"
+#include "results/tpendingfiles.h"
+#include "results/tresultset.h"
 #include "tcommandline.h"
 #include "tfilecheck.h"
 #include "tproject.h"
@@ -71,6 +72,9 @@ int TApplication::Main(int argc, const char* const* argv, std::ostream& out, std
 
     int result = 0;
     {
+        // SIGINT, SIGTERM and SIGHUP remove the run's temporary files and end it with 128 + the
+        // signal's number.
+        const TPendingFiles::TSignalScope signals;
         TApplication application(commandLine.GetProjectFile(), out, err, commandLine.GetOptions());
         out << "Kelvo is starting.....\n";
         result = application.Run();
@@ -108,9 +112,6 @@ int TApplication::Run() {
             if (!fProject->GetErrorText().empty()) {
                 result = 6;
             }
-            if (!WriteOptionalOutputs()) {
-                result = 5;
-            }
         }
     } else {
         fOut << fProject->GetErrorText();
@@ -119,21 +120,21 @@ int TApplication::Run() {
     return result;
 }
 
-bool TApplication::WriteOptionalOutputs() {
-    const std::string listingName = fProject->GetListingFile().GetFullName();
-    const TRunOutcome run{*fProject, fProject->GetComputation(), fProject->GetCarriedPoints()};
-    bool written = true;
-    std::string failure;
-    if (fOptions.fJsonReport && !TQualityReport::Write(run, listingName, failure)) {
-        fErr << failure;
-        written = false;
+void TApplication::CleanUpAfterInterruptedRuns(const std::string& activeName) {
+    const std::string directory = TOutputFile::DirectoryOf(activeName);
+    for (const std::string& message : TResultSet::Recover(directory)) {
+        fProject->GetWarnings().Add("interrupted-run", message);
     }
-    failure.clear();
-    if (fOptions.fPlot && !TResidualPlot(run).WriteFile(OutputName(listingName, "svg"), failure)) {
-        fErr << failure;
-        written = false;
+    const std::vector<std::string> removed = TPendingFiles::RemoveStale(directory);
+    if (!removed.empty()) {
+        std::string names;
+        for (const std::string& name : removed) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        fProject->GetWarnings().Add("stale-temporary-files",
+                                    "removed the temporary files that interrupted runs left: " +
+                                        names);
     }
-    return written;
 }
 
 int TApplication::RunProject(const TFileLocation& projectFile) {
@@ -146,6 +147,8 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
     const std::string projectName = projectFile.GetFullName();
     std::FILE* const file = TFileCheck::OpenRegularFile(projectName);
     if (file == nullptr) {
+        fErr << "kelvo: the project file \"" << projectName
+             << "\" cannot be read: " << TFileCheck::Refusal(projectName) << "\n";
         project.SetErrorText(project.GetErrorText() + "Invalid Project File\n");
         return 1;
     }
@@ -157,8 +160,17 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
 
     const TFileLocation activeFile = LocationOf(lines[0] + "." + lines[1]);
     const TFileLocation passiveFile = LocationOf(lines[2] + "." + lines[3]);
-    if (!TFileCheck::IsRegularFile(activeFile.GetFullName()) ||
-        !TFileCheck::IsRegularFile(passiveFile.GetFullName())) {
+    bool inputsFound = true;
+    for (const auto& [what, location] :
+         {std::make_pair("active", &activeFile), std::make_pair("passive", &passiveFile)}) {
+        const std::string name = location->GetFullName();
+        if (!TFileCheck::IsRegularFile(name)) {
+            fErr << "kelvo: the " << what << " file \"" << name
+                 << "\" cannot be read: " << TFileCheck::Refusal(name) << "\n";
+            inputsFound = false;
+        }
+    }
+    if (!inputsFound) {
         project.SetErrorText(project.GetErrorText() +
                              "Invalid Active or Passive File specified in Project File\n");
         return 1;
@@ -168,12 +180,19 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
     project.SetListingFile(LocationOf(OutputName(activeName, "KLV")));
     project.SetPunchFile(LocationOf(OutputName(activeName, "PUN")));
     project.SetCoordinatesFile(LocationOf(OutputName(activeName, "COO")));
+    if (fOptions.fJsonReport) {
+        project.SetReportFile(LocationOf(OutputName(activeName, "json")));
+    }
+    if (fOptions.fPlot) {
+        project.SetPlotFile(LocationOf(OutputName(activeName, "svg")));
+    }
     const std::string collisions =
         OutputCollisions(projectName, activeName, passiveFile.GetFullName());
     if (!collisions.empty()) {
         project.SetErrorText(project.GetErrorText() + collisions);
         return 1;
     }
+    CleanUpAfterInterruptedRuns(activeName);
     return project.ReadInputs(activeFile, passiveFile);
 }
 

@@ -15,10 +15,13 @@ class TProject;
 // The program: one run of one project.
 //
 // Run creates the project, reads the project file (RunProject) and then either computes and
-// writes the results or prints the error text. Once the results (or the computation's error
-// report) are written, the option --json adds the quality report (TQualityReport) and --plot
-// the residual plot (TResidualPlot) beside them: the listing's name with the extension "json"
-// or "svg". Its result is the exit code:
+// writes the results or prints the error text. With the results (or the computation's error
+// report), the option --json writes the quality report (TQualityReport) and --plot the
+// residual plot (TResidualPlot) beside them, as part of the same set of result files
+// (TResultSet): the listing's name with the extension "json" or "svg". Before it reads the
+// inputs, a run finishes or undoes the commits of result files that interrupted runs left in
+// the active file's directory and removes their temporary files, with a warning each. Its
+// result is the exit code:
 //   0 the results are in the three result files;
 //   1 project file missing; active or passive file missing or not a regular file; a result
 //     file named like an input file; messages reading the passive file;
@@ -84,10 +87,9 @@ public:
     static std::string OutputName(const std::string& activeFullName, const std::string& extension);
 
 private:
-    // The outputs the options ask for, once the results (or the error report) are written:
-    // the quality report, then the residual plot. False, with the reason on the error stream,
-    // when one could not be written.
-    bool WriteOptionalOutputs();
+    // Finishes or undoes what interrupted runs left in the directory of the active file
+    // (TResultSet::Recover, TPendingFiles::RemoveStale), with a warning each.
+    void CleanUpAfterInterruptedRuns(const std::string& activeName);
 
     // For each result file of the run (with the options' files) that is the active, passive
     // or project file: "The result file \"<name>\" is the active file \"<name>\": give the

@@ -1,5 +1,8 @@
 #include "tfilecheck.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +37,32 @@ std::FILE* TFileCheck::OpenRegularFile(const std::string& name) {
         close(descriptor);
     }
     return file;
+}
+
+std::string TFileCheck::Refusal(const std::string& name) {
+    const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::strerror(errno);
+    }
+    struct stat status {};
+    const bool examined = fstat(descriptor, &status) == 0;
+    const int error = errno;
+    close(descriptor);
+    if (!examined) {
+        return std::strerror(error);
+    }
+    if (S_ISREG(status.st_mode)) {
+        return std::string();
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return std::strerror(EISDIR);
+    }
+    const char* const kind = S_ISFIFO(status.st_mode)   ? "a FIFO"
+                             : S_ISSOCK(status.st_mode) ? "a socket"
+                             : S_ISCHR(status.st_mode)  ? "a character device"
+                             : S_ISBLK(status.st_mode)  ? "a block device"
+                                                        : "no regular file";
+    return std::string("is ") + kind + ", not a regular file";
 }
 
 } // namespace kelvo

@@ -21,6 +21,10 @@ public:
     // actually opened (opening does not wait for a FIFO's writer); null otherwise. The
     // caller closes it with fclose.
     static std::FILE* OpenRegularFile(const std::string& name);
+    // Why IsRegularFile or OpenRegularFile refuses the name: the system's reason ("No such
+    // file or directory", "Permission denied") or what the file is instead ("Is a directory",
+    // "is a FIFO, not a regular file"); empty when it would be accepted.
+    static std::string Refusal(const std::string& name);
 };
 
 } // namespace kelvo

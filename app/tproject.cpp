@@ -1,5 +1,8 @@
 #include "tproject.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -8,9 +11,13 @@
 #include "numeric/tpositionvector.h"
 #include "projectframework/streamformatters/tpointformatter.h"
 #include "registry/trefsystemfactory.h"
+#include "report/tqualityreport.h"
+#include "report/tresidualplot.h"
+#include "report/trunoutcome.h"
 #include "results/tcoordinateswriter.h"
 #include "results/toutputfile.h"
 #include "results/tpunchwriter.h"
+#include "results/tresultset.h"
 #include "results/tresultslisting.h"
 #include "tconcurrenttasks.h"
 #include "tfilecheck.h"
@@ -114,13 +121,19 @@ bool TProject::WriteResults() {
             fPointFailures.clear();
             fResultWarnings.Clear();
             TGeometryWarnings::Check(fComputation.GetModel(), fCarried, fResultWarnings);
-            const bool written = WriteFiles({{TResultFile::kResultsListing, fListingFile},
-                                             {TResultFile::kPunchFile, fPunchFile},
-                                             {TResultFile::kCoordinatesFile, fCoordinatesFile}});
-            if (written) {
-                for (const TWarning& warning : fResultWarnings.Get()) {
-                    fWarnings.Add(warning.fCode, warning.fMessage);
-                }
+            const std::size_t warningCount = fWarnings.Get().size();
+            const bool written =
+                WriteFiles({{TResultFile::kResultsListing, fListingFile},
+                            {TResultFile::kPunchFile, fPunchFile},
+                            {TResultFile::kCoordinatesFile, fCoordinatesFile}},
+                           [this] {
+                               for (const TWarning& warning : fResultWarnings.Get()) {
+                                   fWarnings.Add(warning.fCode, warning.fMessage);
+                               }
+                           });
+            if (!written) {
+                // The result files' warnings belong to results that were not written.
+                fWarnings.KeepFirst(warningCount);
             }
             if (written || fPointFailures.empty()) {
                 // The carried points stay for the residual plot.
@@ -134,9 +147,8 @@ bool TProject::WriteResults() {
         }
     }
     fCarried.Clear();
-    const bool written = WriteFiles({{TResultFile::kErrorReport, fListingFile}});
     NoteEarlierResults();
-    return written;
+    return WriteFiles({{TResultFile::kErrorReport, fListingFile}}, [] {});
 }
 
 std::string TProject::UncarriedPointMessages() const {
@@ -174,56 +186,74 @@ void TProject::NoteEarlierResults() {
     }
 }
 
-bool TProject::WriteFiles(const std::vector<std::pair<TResultFile, TFileLocation>>& files) {
+bool TProject::WriteFiles(std::vector<std::pair<TResultFile, TFileLocation>> files,
+                          const std::function<void()>& beforeReport) {
+    const std::size_t resultCount = files.size();
+    if (!fReportFile.GetFullName().empty()) {
+        files.emplace_back(TResultFile::kQualityReport, fReportFile);
+    }
+    if (!fPlotFile.GetFullName().empty()) {
+        files.emplace_back(TResultFile::kResidualPlot, fPlotFile);
+    }
     const std::size_t count = files.size();
-    std::vector<std::unique_ptr<TOutputFile>> outputs;
+    std::vector<std::string> names;
+    for (const auto& file : files) {
+        names.push_back(file.second.GetFullName());
+    }
+    TResultSet set(names);
+    std::string failure;
+    if (!set.Create(failure)) {
+        fOutputErrorText += failure;
+        return false;
+    }
     std::vector<std::string> reasons(count);
     // Not vector<bool>: its elements share words, and the tasks set theirs at the same time.
-    std::vector<char> created(count, 0);
     std::vector<char> written(count, 0);
     std::vector<TResultFileNotes> notes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        outputs.push_back(std::make_unique<TOutputFile>(files[i].second.GetFullName()));
-        created[i] = outputs[i]->Create(reasons[i]);
-        if (!created[i]) {
-            // The files after it would not be written one after the other either.
-            break;
-        }
-    }
-    // Each task touches its own output, notes and reason only, and reads the project.
-    const std::vector<std::exception_ptr> thrown = TConcurrentTasks::Run(count, [&](std::size_t i) {
-        if (!created[i]) {
-            return;
-        }
+    // Each task touches its own file, notes and reason only, and reads the project.
+    const auto write = [&](std::size_t i) {
         TFileLocation temporary;
-        temporary.SetName(outputs[i]->GetTemporaryName());
+        temporary.SetName(set.File(i).GetTemporaryName());
         written[i] = WriteResultFile(files[i].first, temporary, notes[i], reasons[i]) &&
-                     outputs[i]->Sync(reasons[i]);
-    });
+                     set.File(i).Sync(reasons[i]);
+    };
+    // The outcome of the files [first, last): false, with the failure of the first in order
+    // that could not be written, when any could not.
+    const auto check = [&](std::size_t first, std::size_t last,
+                           const std::vector<std::exception_ptr>& thrown) {
+        for (std::size_t i = first; i < last; ++i) {
+            if (!notes[i].fPointFailure.empty()) {
+                fPointFailures += notes[i].fPointFailure + "\n";
+            }
+            if (thrown[i - first]) {
+                TProgramEnd::Rethrow(thrown[i - first]);
+            }
+            if (!written[i]) {
+                fOutputErrorText += TOutputFile::FailureText(names[i], reasons[i]);
+                return false;
+            }
+        }
+        return true;
+    };
 
-    for (std::size_t i = 0; i < count; ++i) {
-        if (created[i] && !notes[i].fPointFailure.empty()) {
-            fPointFailures += notes[i].fPointFailure + "\n";
-        }
-        if (thrown[i]) {
-            TProgramEnd::Rethrow(thrown[i]);
-        }
-        if (!created[i] || !written[i]) {
-            fOutputErrorText += TOutputFile::FailureText(outputs[i]->GetFinalName(), reasons[i]);
-            return false;
-        }
+    if (!check(0, resultCount,
+               TConcurrentTasks::Run(resultCount, [&](std::size_t i) { write(i); }))) {
+        return false;
     }
     for (const TResultFileNotes& note : notes) {
         for (const TWarning& warning : note.fWarnings.Get()) {
             fResultWarnings.Add(warning.fCode, warning.fMessage);
         }
     }
-    for (const std::unique_ptr<TOutputFile>& output : outputs) {
-        std::string reason;
-        if (!output->Commit(reason)) {
-            fOutputErrorText += TOutputFile::FailureText(output->GetFinalName(), reason);
-            return false;
-        }
+    beforeReport();
+    if (!check(resultCount, count, TConcurrentTasks::Run(count - resultCount, [&](std::size_t i) {
+                   write(resultCount + i);
+               }))) {
+        return false;
+    }
+    if (!set.Commit(failure)) {
+        fOutputErrorText += failure;
+        return false;
     }
     return true;
 }
@@ -264,6 +294,24 @@ bool TProject::WriteResultFile(TResultFile file, const TFileLocation& output,
                                                fPassivePointFile, model, fTransformList, reason);
         notes.fPointFailure = coordinates.GetPointFailure();
         return written;
+    }
+    case TResultFile::kQualityReport:
+    case TResultFile::kResidualPlot: {
+        std::ofstream stream(output.GetFullName(), std::ios::binary | std::ios::trunc);
+        errno = 0;
+        const TRunOutcome run{*this, fComputation, fCarried};
+        if (file == TResultFile::kQualityReport) {
+            TQualityReport::Write(run, stream);
+        } else {
+            TResidualPlot(run).Write(stream);
+        }
+        stream.flush();
+        if (!stream) {
+            // The system's reason, for instance "No space left on device".
+            reason = errno != 0 ? std::strerror(errno) : "the file could not be written";
+            return false;
+        }
+        return true;
     }
     }
     reason = "no writer for this result file";

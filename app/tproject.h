@@ -1,6 +1,7 @@
 #ifndef KELVO_APP_TPROJECT_H
 #define KELVO_APP_TPROJECT_H
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ public:
         kResultsListing,  // the results listing (KLV)
         kPunchFile,       // the punch file (PUN)
         kCoordinatesFile, // the coordinates file (COO)
+        kQualityReport,   // the quality report (--json)
+        kResidualPlot,    // the residual plot (--plot)
     };
 
     TProject();
@@ -46,6 +49,12 @@ public:
     const TFileLocation& GetPunchFile() const { return fPunchFile; }
     void SetCoordinatesFile(const TFileLocation& location) { fCoordinatesFile = location; }
     const TFileLocation& GetCoordinatesFile() const { return fCoordinatesFile; }
+    // The quality report and the residual plot, written with the result files when their
+    // names are set (not empty).
+    void SetReportFile(const TFileLocation& location) { fReportFile = location; }
+    const TFileLocation& GetReportFile() const { return fReportFile; }
+    void SetPlotFile(const TFileLocation& location) { fPlotFile = location; }
+    const TFileLocation& GetPlotFile() const { return fPlotFile; }
 
     // Gives the locations to the active and passive point files and reads both files. Each
     // failure puts its heading in front of the error text gathered so far:
@@ -67,15 +76,18 @@ public:
     const TComputation& GetComputation() const { return fComputation; }
 
     // Writes the results: the results listing, the punch file and the coordinates file; or,
-    // when the error text is not empty, the results listing holding the error report alone.
+    // when the error text is not empty, the results listing holding the error report alone;
+    // and with either the quality report and the residual plot when their names are set.
     // With the results, the warnings about the solution's geometry (TGeometryWarnings: common
     // points nearly on one line, carried points beyond the common points) join the warnings.
-    // Each file is written under a temporary name beside its final name, the three files at
-    // the same time, each on a thread of its own, and made durable there; only when every
-    // file was written completely are they renamed into place, in the order listing, punch
-    // file, coordinates file. So a failure leaves every older result file as it was, and no
-    // temporary file remains. What a failure reports is what writing the files one after the
-    // other would report: the first file in that order that failed.
+    // The files are one set (TResultSet): every name is checked and gets its temporary file
+    // before anything is written; the three files are written at the same time, each on a
+    // thread of its own, then the report and the plot; only when every file was written
+    // completely and made durable is the set renamed into place, all of it or none. So a
+    // failure leaves every older result file as it was, and no temporary file remains. What
+    // a failure reports is the first file of the set, in the order listing, punch file,
+    // coordinates file, report, plot, that could not be created, written or renamed, with the
+    // system's reason.
     //
     // False when a file could not be created, written or renamed: GetOutputErrorText then
     // tells which file and why.
@@ -142,7 +154,12 @@ private:
     // threw, which is thrown again here) decides, and only the notes of the files up to it
     // count (their point failures join fPointFailures; the warnings of all of them, when all
     // were written, join fResultWarnings).
-    bool WriteFiles(const std::vector<std::pair<TResultFile, TFileLocation>>& files);
+    //
+    // The quality report and the residual plot (when their names are set) join the set: they
+    // are written after the other files (whose warnings they list), once `beforeReport` has
+    // run, and the whole set is replaced at once (TResultSet) or not at all.
+    bool WriteFiles(std::vector<std::pair<TResultFile, TFileLocation>> files,
+                    const std::function<void()>& beforeReport);
 
     // One line per point of the transform list that fCarried could not carry (see
     // WriteResults).
@@ -164,6 +181,8 @@ private:
     TFileLocation fListingFile;
     TFileLocation fPunchFile;
     TFileLocation fCoordinatesFile;
+    TFileLocation fReportFile;
+    TFileLocation fPlotFile;
     TComputation fComputation;
     // The transform list carried into the new system once for the result files.
     TCarriedPoints fCarried;

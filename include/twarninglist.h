@@ -37,6 +37,12 @@ public:
         fWarnings.push_back(TWarning{std::move(code), std::move(message)});
     }
     void Clear() { fWarnings.clear(); }
+    // Drops the warnings after the first `count`.
+    void KeepFirst(std::size_t count) {
+        if (count < fWarnings.size()) {
+            fWarnings.resize(count);
+        }
+    }
 
     const std::vector<TWarning>& Get() const { return fWarnings; }
     bool IsEmpty() const { return fWarnings.empty(); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <ostream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,7 +15,6 @@
 #include "numeric/tangle.h"
 #include "numeric/trotationmatrix.h"
 #include "report/trunoutcome.h"
-#include "results/toutputfile.h"
 
 namespace kelvo {
 
@@ -373,28 +372,9 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
     return report;
 }
 
-bool TQualityReport::Write(const TRunOutcome& run, const std::string& listingName,
-                           std::string& errorText) {
-    TOutputFile output(FileName(listingName));
-    std::string reason;
-    bool written = output.Create(reason);
-    if (written) {
-        std::ofstream stream(output.GetTemporaryName(), std::ios::binary | std::ios::trunc);
-        WriteText(Build(run), "", false, stream);
-        stream << '\n';
-        stream.flush();
-        written = static_cast<bool>(stream);
-        if (!written) {
-            reason = "the file could not be written";
-        }
-        stream.close();
-        written = written && output.Commit(reason);
-    }
-    if (!written) {
-        errorText = "Error : cannot write the output file \"" + output.GetFinalName() +
-                    "\": " + reason + "\n";
-    }
-    return written;
+void TQualityReport::Write(const TRunOutcome& run, std::ostream& out) {
+    WriteText(Build(run), "", false, out);
+    out << '\n';
 }
 
 } // namespace kelvo

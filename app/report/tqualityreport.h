@@ -1,6 +1,7 @@
 #ifndef KELVO_APP_REPORT_TQUALITYREPORT_H
 #define KELVO_APP_REPORT_TQUALITYREPORT_H
 
+#include <iosfwd>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -33,13 +34,9 @@ public:
     // The report of a finished run (after the project's Compute and WriteResults).
     static nlohmann::ordered_json Build(const TRunOutcome& run);
 
-    // Builds the report and writes it, indented by two blanks, through a TOutputFile (a
-    // temporary file renamed into place when complete). False when it could not be written:
-    // errorText then holds "Error : cannot write the output file \"<name>\": <reason>" and a
-    // line feed, and an older report is left as it was.
-    // The report's name is FileName(listingName).
-    static bool Write(const TRunOutcome& run, const std::string& listingName,
-                      std::string& errorText);
+    // Builds the report and writes it, indented by two blanks, with a line feed at the end
+    // (the project writes it into a temporary file of its set of result files).
+    static void Write(const TRunOutcome& run, std::ostream& out);
 
     // The transformation X = m R(omega, phi, kappa) x + T (radians, metres) as a PROJ string:
     // "+proj=helmert +convention=coordinate_frame +exact +x= +y= +z= +rx= +ry= +rz= +s=" with

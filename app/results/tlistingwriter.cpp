@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "estimation/tcarriedpoints.h"
 #include "estimation/testimationmodel.h"
@@ -135,7 +136,9 @@ bool TListingWriter::CloseOutput(std::string& reason) {
         reason = fPointFailure;
     } else if (!fStream->Flush()) {
         complete = false;
-        reason = "the file could not be written";
+        // The system's reason, for instance "No space left on device".
+        const int error = fStream->GetWriteError();
+        reason = error != 0 ? std::strerror(error) : "the file could not be written";
     }
     SetFormatter(nullptr);
     fPositions = TPositionTableWriter(nullptr, 0);

@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "results/tpendingfiles.h"
 
 namespace kelvo {
 
@@ -30,23 +31,6 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// The temporary files of this process that are neither committed nor discarded. They are
-// removed when the process ends through exit (the library's fatal errors end the program
-// so), which runs no destructors of local objects.
-std::set<std::string>& PendingFiles() {
-    static std::set<std::string> pending;
-    static const bool registered = [] {
-        return std::atexit([] {
-                   for (const std::string& name : PendingFiles()) {
-                       unlink(name.c_str());
-                   }
-                   PendingFiles().clear();
-               }) == 0;
-    }();
-    (void)registered;
-    return pending;
-}
-
 } // namespace
 
 TOutputFile::TOutputFile(std::string finalName) : fFinalName(std::move(finalName)) {}
@@ -63,28 +47,41 @@ bool TOutputFile::Create(std::string& reason) {
         reason = "no file name";
         return false;
     }
+    fTargetName = FollowLinks(fFinalName);
+    const std::string directory = DirectoryOf(fTargetName);
+    const std::string baseName = fTargetName.substr(directory.size());
 
     mode_t mode = NewFileMode();
-    struct stat finalStatus {};
-    if (stat(fFinalName.c_str(), &finalStatus) == 0) {
-        if (S_ISDIR(finalStatus.st_mode)) {
+    struct stat targetStatus {};
+    fTargetExisted = stat(fTargetName.c_str(), &targetStatus) == 0;
+    if (fTargetExisted) {
+        if (S_ISDIR(targetStatus.st_mode)) {
             reason = SystemError(EISDIR);
             return false;
         }
-        if (access(fFinalName.c_str(), W_OK) != 0) {
+        if (access(fTargetName.c_str(), W_OK) != 0) {
             reason = SystemError(errno);
             return false;
         }
-        mode = finalStatus.st_mode & 0777;
+        // In a directory with the sticky bit only the owner of a file (or of the directory)
+        // may rename onto it.
+        struct stat directoryStatus {};
+        const uid_t user = geteuid();
+        if (stat(directory.empty() ? "." : directory.c_str(), &directoryStatus) == 0 &&
+            (directoryStatus.st_mode & S_ISVTX) != 0 && user != 0 && targetStatus.st_uid != user &&
+            directoryStatus.st_uid != user) {
+            reason = SystemError(EPERM) + std::string(" (the file belongs to another user in a "
+                                                      "directory where only its owner may "
+                                                      "replace it)");
+            return false;
+        }
+        mode = targetStatus.st_mode & 0777;
     }
 
-    const std::size_t slash = fFinalName.rfind('/');
-    const std::string directory =
-        slash == std::string::npos ? std::string() : fFinalName.substr(0, slash + 1);
-    const std::string baseName =
-        slash == std::string::npos ? fFinalName : fFinalName.substr(slash + 1);
-    const std::string stem = baseName.size() + 8 <= kMaxBaseName ? "." + baseName : ".kelvo-";
-    std::string pattern = directory + stem + (stem.back() == '-' ? "" : ".") + "XXXXXX";
+    const std::string tag = "." + TPendingFiles::TemporaryTag() + ".";
+    const std::string stem =
+        baseName.size() + tag.size() + 7 <= kMaxBaseName ? "." + baseName + tag : tag;
+    std::string pattern = directory + stem + "XXXXXX";
 
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
@@ -94,7 +91,7 @@ bool TOutputFile::Create(std::string& reason) {
         return false;
     }
     fTemporaryName = buffer.data();
-    PendingFiles().insert(fTemporaryName);
+    TPendingFiles::Add(fTemporaryName);
     const bool modeSet = fchmod(descriptor, mode) == 0;
     const int modeError = errno;
     close(descriptor);
@@ -133,29 +130,62 @@ bool TOutputFile::Commit(std::string& reason) {
     if (fCommitted) {
         return true;
     }
-    if (!Sync(reason)) {
+    if (!Sync(reason) || !Rename(reason)) {
         Discard();
         return false;
     }
-    if (std::rename(fTemporaryName.c_str(), fFinalName.c_str()) != 0) {
+    SyncDirectory(DirectoryOf(fTargetName));
+    return true;
+}
+
+bool TOutputFile::Rename(std::string& reason) {
+    if (fCommitted) {
+        return true;
+    }
+    if (fTemporaryName.empty()) {
+        reason = "the file was not created";
+        return false;
+    }
+    if (std::rename(fTemporaryName.c_str(), fTargetName.c_str()) != 0) {
         reason = SystemError(errno);
-        Discard();
         return false;
     }
     fCommitted = true;
-    PendingFiles().erase(fTemporaryName);
+    TPendingFiles::Remove(fTemporaryName);
     fTemporaryName.clear();
-
-    // Make the new directory entry durable as well; a failure here loses nothing written.
-    const std::size_t slash = fFinalName.rfind('/');
-    const std::string directory =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : fFinalName.substr(0, slash));
-    const int directoryDescriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-    if (directoryDescriptor >= 0) {
-        fsync(directoryDescriptor);
-        close(directoryDescriptor);
-    }
     return true;
+}
+
+void TOutputFile::SyncDirectory(const std::string& directory) {
+    const std::string name = directory.empty() ? "." : directory;
+    const int descriptor = open(name.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor >= 0) {
+        fsync(descriptor);
+        close(descriptor);
+    }
+}
+
+std::string TOutputFile::DirectoryOf(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+std::string TOutputFile::FollowLinks(const std::string& name) {
+    std::string current = name;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status {};
+        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return current;
+        }
+        std::vector<char> target(static_cast<std::size_t>(status.st_size) + 256);
+        const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
+            return current;
+        }
+        const std::string link(target.data(), static_cast<std::size_t>(length));
+        current = !link.empty() && link[0] == '/' ? link : DirectoryOf(current) + link;
+    }
+    return current;
 }
 
 std::string TOutputFile::FailureText(const std::string& finalName, const std::string& reason) {
@@ -165,7 +195,7 @@ std::string TOutputFile::FailureText(const std::string& finalName, const std::st
 void TOutputFile::Discard() {
     if (!fCommitted && !fTemporaryName.empty()) {
         unlink(fTemporaryName.c_str());
-        PendingFiles().erase(fTemporaryName);
+        TPendingFiles::Remove(fTemporaryName);
     }
     fTemporaryName.clear();
 }

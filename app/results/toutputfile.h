@@ -12,7 +12,11 @@ namespace kelvo {
 // is not committed is removed when the object is destroyed (or by Discard).
 //
 // A temporary file still pending when the process ends through exit (for instance on a fatal
-// error of the library) is removed then as well.
+// error of the library) or by SIGINT, SIGTERM or SIGHUP is removed then as well
+// (TPendingFiles).
+//
+// A final name that is a symbolic link is followed: the file it leads to is replaced, and the
+// link stays (GetTargetName).
 //
 // Use: Create, have the writer write the file named by GetTemporaryName, then Commit.
 // Every failing step gives the reason as text (the system's error text, for instance
@@ -25,15 +29,22 @@ public:
     // Discards the temporary file unless it was committed.
     ~TOutputFile();
 
-    // Creates the empty temporary file beside the final one, named "." + the final file's
-    // base name + "." and six random characters (".kelvo-" and six characters for a very
-    // long base name). It takes the permission bits of the file it is to replace, or those
-    // of a new file. Refused, with the reason, when the final name is a directory, when an
-    // existing final file may not be written (as writing it in place would be refused), or
-    // when the directory takes no new file.
+    // Creates the empty temporary file beside the file to replace (the target), named "." +
+    // the target's base name + ".kelvo-<pid>." and six random characters (".kelvo-<pid>."
+    // and six characters for a very long base name). It takes the permission bits of the
+    // file it is to replace, or those of a new file. Refused, with the system's reason, when
+    // the target is a directory, when an existing target may not be written (as writing it
+    // in place would be refused), when it could not be replaced by a rename (it belongs to
+    // another user in a directory with the sticky bit, where only its owner may replace it),
+    // or when the directory takes no new file.
     bool Create(std::string& reason);
 
     const std::string& GetFinalName() const { return fFinalName; }
+    // The file that Commit replaces: the final name with its symbolic links followed (the
+    // final name itself when it is none). Set by Create.
+    const std::string& GetTargetName() const { return fTargetName; }
+    // True when the target existed at Create.
+    bool TargetExisted() const { return fTargetExisted; }
     // Empty before Create.
     const std::string& GetTemporaryName() const { return fTemporaryName; }
     bool IsCommitted() const { return fCommitted; }
@@ -42,9 +53,12 @@ public:
     // reason when that fails. Touches nothing but the temporary file, so the files of one
     // run may be made durable on several threads at once.
     bool Sync(std::string& reason);
-    // Makes the temporary file durable (unless Sync did) and renames it onto the final name.
-    // On failure the temporary file is removed and the final file is left as it was.
+    // Makes the temporary file durable (unless Sync did) and renames it onto the target.
+    // On failure the temporary file is removed and the target is left as it was.
     bool Commit(std::string& reason);
+    // The rename of Commit alone, for a set of files that is committed as a whole
+    // (TResultSet): false with the system's reason, the temporary file kept.
+    bool Rename(std::string& reason);
     // Removes the temporary file unless it was committed. Safe to call more than once.
     void Discard();
 
@@ -52,8 +66,18 @@ public:
     // write the output file \"<name>\": <reason>" and a line feed.
     static std::string FailureText(const std::string& finalName, const std::string& reason);
 
+    // The name with its symbolic links followed (at most 40 of them, relative ones from the
+    // link's directory); the name itself when it is no link, also when it does not exist.
+    static std::string FollowLinks(const std::string& name);
+    // The directory part of a name, with its slash ("" for a name without one).
+    static std::string DirectoryOf(const std::string& name);
+    // Makes the directory's entries durable; a failure loses nothing written.
+    static void SyncDirectory(const std::string& directory);
+
 private:
     std::string fFinalName;
+    std::string fTargetName;
+    bool fTargetExisted = false;
     std::string fTemporaryName;
     bool fSynced = false;
     bool fCommitted = false;

@@ -50,9 +50,17 @@ TEST(TApplicationTest, ReadsTheProjectFileAndChecksTheInputFiles) {
         std::string projectFile; // empty: none is written
         int result;
         std::string messages;
+        // On standard error: the refused file's name and the system's reason.
+        std::string err = "";
     };
+    const auto refused = [](const std::string& what, const std::string& name,
+                            const std::string& reason) {
+        return "kelvo: the " + what + " file \"" + name + "\" cannot be read: " + reason + "\n";
+    };
+    const std::string missing = "No such file or directory";
     const std::vector<TCase> cases = {
-        {"no project file", "", 1, kInvalidProject},
+        {"no project file", "", 1, kInvalidProject,
+         refused("project", directory / "project.nam", missing)},
         {"four lines", site + "\nACT\n" + site + "\nPAS\n", 3, readingFailed},
         {"CRLF line ends", site + "\r\nACT\r\n" + site + "\r\nPAS\r\n", 3, readingFailed},
         {"no line end at the end", site + "\nACT\n" + site + "\nPAS", 3, readingFailed},
@@ -60,18 +68,25 @@ TEST(TApplicationTest, ReadsTheProjectFileAndChecksTheInputFiles) {
          readingFailed},
         {"an over-long line keeps its first 256 characters",
          longStem + std::string(44, 'b') + "\nACT\n" + site + "\nPAS\n", 3, readingFailed},
-        {"two lines only", site + "\nACT\n", 1, kInvalidInputs},
-        {"an empty project file", "\n", 1, kInvalidInputs},
-        {"a missing passive file", site + "\nACT\n" + site + "\nXYZ\n", 1, kInvalidInputs},
+        {"two lines only", site + "\nACT\n", 1, kInvalidInputs,
+         refused("passive", "end of file.end of file", missing)},
+        {"an empty project file", "\n", 1, kInvalidInputs,
+         refused("active", ".end of file", missing) +
+             refused("passive", "end of file.end of file", missing)},
+        {"a missing passive file", site + "\nACT\n" + site + "\nXYZ\n", 1, kInvalidInputs,
+         refused("passive", site + ".XYZ", missing)},
         {"a directory as active file", directory / "folder" + "\nACT\n" + site + "\nPAS\n", 1,
-         kInvalidInputs},
+         kInvalidInputs, refused("active", directory / "folder.ACT", "Is a directory")},
         {"a FIFO as passive file", site + "\nACT\n" + directory / "fifo" + "\nPAS\n", 1,
-         kInvalidInputs},
+         kInvalidInputs,
+         refused("passive", directory / "fifo.PAS", "is a FIFO, not a regular file")},
         {"a link to a device as active file", directory / "device" + "\nACT\n" + site + "\nPAS\n",
-         1, kInvalidInputs},
+         1, kInvalidInputs,
+         refused("active", directory / "device.ACT", "is a character device, not a regular file")},
         {"a link to a regular file is read", site + "\nACT\n" + directory / "link" + "\nPAS\n", 3,
          readingFailed},
-        {"extension with blanks", site + "\nACT \n" + site + "\nPAS\n", 1, kInvalidInputs},
+        {"extension with blanks", site + "\nACT \n" + site + "\nPAS\n", 1, kInvalidInputs,
+         refused("active", site + ".ACT ", missing)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,7 +98,7 @@ TEST(TApplicationTest, ReadsTheProjectFileAndChecksTheInputFiles) {
         const TRun run = RunMain({projectFile});
         EXPECT_EQ(run.result, c.result);
         EXPECT_EQ(run.out, kStart + c.messages + kEnd);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
     }
 
     for (const std::string& projectFile :

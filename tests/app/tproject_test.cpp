@@ -26,6 +26,10 @@ const char* NameOf(TResultFile file) {
         return "punch";
     case TResultFile::kCoordinatesFile:
         return "coordinates";
+    case TResultFile::kQualityReport:
+        return "report";
+    case TResultFile::kResidualPlot:
+        return "plot";
     }
     return "";
 }

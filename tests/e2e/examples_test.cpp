@@ -263,7 +263,9 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
          "*SPHE\n*PREC 4\n", 1,
          "Error Reading the passive file: \nline number 2 : Unknown Keyword\n", "", inputsOnly, ""},
         {"a project file naming a missing passive file", "rs2k", "project.nam", "site\nPAS",
-         "site\nPAX", 1, "Invalid Active or Passive File specified in Project File\n", "",
+         "site\nPAX", 1, "Invalid Active or Passive File specified in Project File\n",
+         "kelvo: the passive file \"examples/rs2k/site.PAX\" cannot be read: No such file or "
+         "directory",
          inputsOnly, ""},
         // A tolerance that every point reaches: points are rejected until two pairs are left.
         {"a tolerance too optimistic",
@@ -326,6 +328,9 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
             EXPECT_EQ(run.err, "");
         } else {
             EXPECT_NE(run.err.find(c.errStart), std::string::npos) << run.err;
+            if (!c.out.empty()) {
+                EXPECT_EQ(run.out, kStart + c.out + kEnd);
+            }
         }
         EXPECT_EQ(copy.Entries(), c.entries);
         if (!c.inListing.empty()) {

@@ -430,4 +430,8 @@ bool TAStreamFormatter::Flush() {
     return !fStream->Fail();
 }
 
+int TAStreamFormatter::GetWriteError() const {
+    return fStream->GetWriteError();
+}
+
 } // namespace kelvo

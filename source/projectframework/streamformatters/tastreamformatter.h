@@ -219,6 +219,9 @@ public:
     // (the stream is not Failed() afterwards). A writer calls it after its last line to
     // learn whether the file was written completely.
     bool Flush();
+    // The system's error number of the first write that failed (errno, for instance ENOSPC);
+    // 0 while every write reached the file system.
+    int GetWriteError() const;
 
     int GetMode() const { return fMode; }
     const TAAngleFilter* GetAngleFilter() const { return fAngleFilter; }

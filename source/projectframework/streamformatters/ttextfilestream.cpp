@@ -1,6 +1,7 @@
 #include "projectframework/streamformatters/ttextfilestream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -764,7 +765,7 @@ void TTextFileStream::Put(const char* bytes, std::size_t length) {
         FlushBuffer();
         if (length > kOutputCapacity) {
             if (std::fwrite(bytes, 1, length, fFile) != length) {
-                fState |= kBadBit;
+                WriteFailed();
             }
             return;
         }
@@ -933,9 +934,16 @@ void TTextFileStream::FlushBuffer() {
         return;
     }
     if (std::fwrite(fOutput.data(), 1, fOutputUsed, fFile) != fOutputUsed) {
-        fState |= kBadBit;
+        WriteFailed();
     }
     fOutputUsed = 0;
+}
+
+void TTextFileStream::WriteFailed() {
+    fState |= kBadBit;
+    if (fWriteError == 0) {
+        fWriteError = errno != 0 ? errno : EIO;
+    }
 }
 
 void TTextFileStream::Flush() {
@@ -944,7 +952,7 @@ void TTextFileStream::Flush() {
     }
     FlushBuffer();
     if (std::fflush(fFile) != 0) {
-        fState |= kBadBit;
+        WriteFailed();
     }
 }
 

@@ -84,6 +84,9 @@ public:
     // The failure or the bad bit is set.
     bool Fail() const { return (fState & (kFailBit | kBadBit)) != 0; }
     bool Bad() const { return (fState & kBadBit) != 0; }
+    // The system's error number (errno) of the first write to the file that failed, for
+    // instance ENOSPC; 0 while every write succeeded.
+    int GetWriteError() const { return fWriteError; }
     // Clears every state bit, the end-of-file bit included.
     void Clear() { fState = 0; }
 
@@ -205,8 +208,11 @@ private:
     void PutBlanks(std::size_t count);
     bool NeedsStandardFormatting() const;
     void FlushBuffer();
+    // Sets the bad bit and keeps errno as the write error unless one is kept already.
+    void WriteFailed();
 
     std::FILE* fFile = nullptr;
+    int fWriteError = 0;
     bool fWriting = false;
     // Reading a text given by OpenText.
     bool fReadingText = false;

@@ -94,7 +94,9 @@ TEST(QualityReport, IsWrittenWhenAskedForAfterTheInputsWereRead) {
     }
 }
 
-TEST(QualityReport, AReportThatCannotBeWrittenEndsWithCodeFive) {
+// The report belongs to the set of result files: when it cannot be written, none of the set
+// is.
+TEST(QualityReport, AReportThatCannotBeWrittenEndsWithCodeFiveAndNoResultFile) {
     TTempDirectory directory;
     const std::string site = directory / "site";
     directory.Write("site.ACT", kActive);
@@ -106,8 +108,8 @@ TEST(QualityReport, AReportThatCannotBeWrittenEndsWithCodeFive) {
     EXPECT_EQ(run.result, 5);
     EXPECT_EQ(run.err,
               "Error : cannot write the output file \"" + site + ".json\": Is a directory\n");
-    EXPECT_TRUE(std::filesystem::exists(site + ".KLV"));
-    EXPECT_TRUE(std::filesystem::exists(site + ".COO"));
+    EXPECT_FALSE(std::filesystem::exists(site + ".KLV"));
+    EXPECT_FALSE(std::filesystem::exists(site + ".COO"));
 }
 
 TEST(QualityReport, FileNameAndProjString) {

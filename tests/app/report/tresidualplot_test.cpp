@@ -354,7 +354,9 @@ TEST(TResidualPlotTest, ShowsTheErrorOfAFailedRunAndIsNotWrittenWithoutInputs) {
     EXPECT_EQ(PlotPoints(svg, "accepted").size(), 0u);
     EXPECT_EQ(svg.find("class=\"carried\""), std::string::npos);
 
-    // A plot that cannot be written: code 5, the three result files are there.
+    // A plot that cannot be written: code 5, and the result files are those of the run before
+    // (the error report, no punch or coordinates file): the plot belongs to their set.
+    const std::string earlierListing = TTempDirectory::Read(site + ".KLV");
     directory.Write("site.ACT", "Title\n0.05\nP1 1000 2000 300\nP2 1100 2050 310\n"
                                 "P3 1000 2100 305\n");
     directory.Write("site.PAS", "P1 0 0 0\nP2 100 50 10\nP3 0 100 5\n");
@@ -364,8 +366,9 @@ TEST(TResidualPlotTest, ShowsTheErrorOfAFailedRunAndIsNotWrittenWithoutInputs) {
     EXPECT_EQ(run.result, 5);
     EXPECT_EQ(run.err,
               "Error : cannot write the output file \"" + site + ".svg\": Is a directory\n");
-    for (const char* extension : {".KLV", ".PUN", ".COO"}) {
-        EXPECT_TRUE(std::filesystem::is_regular_file(site + extension)) << extension;
+    EXPECT_EQ(TTempDirectory::Read(site + ".KLV"), earlierListing);
+    for (const char* extension : {".PUN", ".COO"}) {
+        EXPECT_FALSE(std::filesystem::exists(site + extension)) << extension;
     }
     std::filesystem::remove(site + ".svg");
 

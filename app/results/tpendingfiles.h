@@ -1,0 +1,73 @@
+#ifndef KELVO_APP_RESULTS_TPENDINGFILES_H
+#define KELVO_APP_RESULTS_TPENDINGFILES_H
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace kelvo {
+
+// The temporary files of this process that are neither committed nor discarded, so that no
+// end of the process leaves them behind:
+// - an end through exit (the library's fatal errors end the program so, without running the
+//   destructors of local objects) removes them;
+// - SIGINT, SIGTERM and SIGHUP, while a TSignalScope lives, remove them and end the process
+//   with exit code 128 + the signal's number (130, 143, 129);
+// - a process killed outright (SIGKILL, a power cut) leaves them; their names say whose they
+//   are (TemporaryTag: the program and the process id), and a later run in the same
+//   directory removes those of processes that no longer run (RemoveStale).
+//
+// The list is kept in fixed slots that the signal handler reads without a lock: a slot is
+// marked used only after its name is complete, and cleared before it is used again.
+class TPendingFiles {
+public:
+    // The most temporary files pending at once (a run has at most five result files).
+    static constexpr int kSlots = 16;
+
+    // Adds a name (false when every slot is taken or the name is too long: the file is then
+    // not removed by a signal, only by its owner and exit).
+    static bool Add(const std::string& name);
+    static void Remove(const std::string& name);
+
+    // "kelvo-" and this process's id: the part of a temporary file's name that says whose it
+    // is.
+    static std::string TemporaryTag();
+    // True when the process of this id runs (or may run: it exists under another user).
+    static bool ProcessRuns(long pid);
+
+    // The temporary files in this directory ("" the current one) that processes which no
+    // longer run left: names ".<name>.kelvo-<pid>.XXXXXX" or ".kelvo-<pid>.XXXXXX". Removes
+    // them and returns their names (directory included), in the directory's order.
+    static std::vector<std::string> RemoveStale(const std::string& directory);
+
+    // While it lives, SIGINT, SIGTERM and SIGHUP remove the pending files and end the
+    // process with 128 + the signal's number; the handlers before it come back afterwards.
+    class TSignalScope {
+    public:
+        TSignalScope();
+        TSignalScope(const TSignalScope&) = delete;
+        TSignalScope& operator=(const TSignalScope&) = delete;
+        ~TSignalScope();
+
+    private:
+        struct sigaction fPrevious[3];
+    };
+
+    // While it lives, the calling thread holds SIGINT, SIGTERM and SIGHUP back: they are
+    // delivered when it ends. For the renames of a set of result files, which must not be
+    // cut in half.
+    class THoldSignals {
+    public:
+        THoldSignals();
+        THoldSignals(const THoldSignals&) = delete;
+        THoldSignals& operator=(const THoldSignals&) = delete;
+        ~THoldSignals();
+
+    private:
+        sigset_t fPrevious;
+    };
+};
+
+} // namespace kelvo
+
+#endif
