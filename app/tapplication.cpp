@@ -11,6 +11,7 @@
 #include "results/tpendingfiles.h"
 #include "results/tresultset.h"
 #include "tcommandline.h"
+#include "tconcurrenttasks.h"
 #include "tfilecheck.h"
 #include "tproject.h"
 
@@ -75,10 +76,14 @@ int TApplication::Main(int argc, const char* const* argv, std::ostream& out, std
         // SIGINT, SIGTERM and SIGHUP remove the run's temporary files and end it with 128 + the
         // signal's number.
         const TPendingFiles::TSignalScope signals;
+        // The thread limit holds for this run (a process may run the entry more than once).
+        const std::size_t previousLimit = TConcurrentTasks::ThreadLimit();
+        TConcurrentTasks::SetThreadLimit(commandLine.GetOptions().fThreads);
         TApplication application(commandLine.GetProjectFile(), out, err, commandLine.GetOptions());
         out << "Kelvo is starting.....\n";
         result = application.Run();
         out << "Kelvo Completed.....\n";
+        TConcurrentTasks::SetThreadLimit(previousLimit);
     }
     out.flush();
     return result;

@@ -1,6 +1,7 @@
 #ifndef KELVO_APP_TCOMMANDLINE_H
 #define KELVO_APP_TCOMMANDLINE_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ struct TRunOptions {
     bool fJsonReport = false;
     // --plot: the residual plot (the listing's name with the extension "svg").
     bool fPlot = false;
+    // --threads N: the most threads the run uses at once, the calling thread included (1: no
+    // worker thread); 0, the default, leaves the program's choice (the hardware's threads).
+    // The results are the same for every N.
+    std::size_t fThreads = 0;
 };
 
 // The program's command line:
@@ -21,21 +26,30 @@ struct TRunOptions {
 //                          options, for a name that starts with "-"
 //   kelvo --help           prints the usage to standard output
 //   kelvo --version        prints the version to standard output
-// OPTIONS are --json and --plot (TRunOptions), in any order, each at most once, before the
-// project file. Anything else (another option, an option after the project file, a second
-// project file) is a usage error.
+// OPTIONS are --json, --plot and --threads N (TRunOptions), in any order, each at most once,
+// before the project file. Anything else (another option, an option after the project file,
+// a second project file, a thread count that is no whole number from 1 to kMaxThreads) is a
+// usage error. Without --threads, the environment variable KELVO_THREADS gives the count
+// when it is set and not empty (the argc/argv constructor reads it).
 class TCommandLine {
 public:
     enum class TAction { kRun, kHelp, kVersion, kUsageError };
+
+    // The largest thread count accepted.
+    static constexpr std::size_t kMaxThreads = 1024;
+    // The environment variable that gives the thread count when --threads does not.
+    static const char* const kThreadsVariable;
 
     // The exit code of a usage error (EX_USAGE of sysexits).
     static constexpr int kUsageErrorCode = 64;
     // The project file read when the command line names none.
     static const char* const kDefaultProjectFile;
 
-    // Parses the arguments after the program's name.
-    explicit TCommandLine(const std::vector<std::string>& arguments);
-    // Parses argv[1] to argv[argc - 1].
+    // Parses the arguments after the program's name; `threadsVariable` is the value of
+    // KELVO_THREADS (null when it is not set).
+    explicit TCommandLine(const std::vector<std::string>& arguments,
+                          const char* threadsVariable = nullptr);
+    // Parses argv[1] to argv[argc - 1], and KELVO_THREADS.
     TCommandLine(int argc, const char* const* argv);
 
     TAction GetAction() const { return fAction; }
@@ -53,7 +67,9 @@ public:
     static std::string Version();
 
 private:
-    void Parse(const std::vector<std::string>& arguments);
+    void Parse(const std::vector<std::string>& arguments, const char* threadsVariable);
+    // A thread count from 1 to kMaxThreads written as a whole number; false otherwise.
+    static bool ParseThreadCount(const std::string& text, std::size_t& count);
 
     TAction fAction = TAction::kRun;
     std::string fProjectFile = kDefaultProjectFile;

@@ -2,10 +2,10 @@
 #define KELVO_TCONCURRENTTASKS_H
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,11 +24,11 @@ class TConcurrentTasks {
 public:
     // Runs task(0) to task(count - 1) and returns when all have ended: the first on the
     // calling thread, each other on a thread of its own (or on the calling thread after the
-    // others, when the system gives no more threads). An exception that a task throws ends
-    // that task only; it is returned at the task's index, null for a task that returned. A
-    // fatal condition of the library in a task is such an exception (TProgramEnd): the caller
-    // takes the outcomes in order and throws them again with TProgramEnd::Rethrow, which ends
-    // the program at the first fatal condition in that order.
+    // others, beyond the thread limit or when the system gives no more threads or memory). An
+    // exception that a task throws ends that task only; it is returned at the task's index, null
+    // for a task that returned. A fatal condition of the library in a task is such an exception
+    // (TProgramEnd): the caller takes the outcomes in order and throws them again with
+    // TProgramEnd::Rethrow, which ends the program at the first fatal condition in that order.
     static std::vector<std::exception_ptr> Run(std::size_t count,
                                                const std::function<void(std::size_t)>& task) {
         std::vector<std::exception_ptr> failures(count);
@@ -42,19 +42,25 @@ public:
                 failures[index] = std::current_exception();
             }
         };
+        // Tasks 1 to started - 1 run on threads of their own; the calling thread runs task 0
+        // and then those for which no thread could be had (the limit, or the system's threads
+        // or memory ran out while starting them).
+        const std::size_t limit = ThreadLimit();
+        const std::size_t wanted = limit > 0 ? std::min(count, limit) : count;
         std::vector<std::thread> threads;
-        std::vector<std::size_t> left; // tasks for which no thread could be had
-        for (std::size_t index = 1; index < count; ++index) {
-            try {
-                threads.emplace_back(run, index);
-            } catch (const std::system_error&) {
-                left.push_back(index);
+        std::size_t started = 1;
+        try {
+            threads.reserve(wanted);
+            for (; started < wanted; ++started) {
+                threads.emplace_back(run, started);
             }
+        } catch (const std::exception&) {
+            // The threads started so far are joined below; the rest run here.
         }
         if (count > 0) {
             run(0);
         }
-        for (const std::size_t index : left) {
+        for (std::size_t index = started; index < count; ++index) {
             run(index);
         }
         for (std::thread& thread : threads) {
@@ -63,10 +69,19 @@ public:
         return failures;
     }
 
+    // The most threads the program runs at once, the calling thread included (--threads, or
+    // the environment variable KELVO_THREADS); 0, the default, sets no limit: Run gives each
+    // task a thread and ThreadCount is the hardware's. 1 runs everything on the calling
+    // thread.
+    static void SetThreadLimit(std::size_t limit) { Limit().store(limit); }
+    static std::size_t ThreadLimit() { return Limit().load(); }
+
     // The number of threads worth running for work that keeps each of them busy: the
-    // hardware's count of threads, at least 1.
+    // hardware's count of threads, at least 1, and at most the limit when one is set.
     static std::size_t ThreadCount() {
-        return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+        const std::size_t hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+        const std::size_t limit = ThreadLimit();
+        return limit > 0 ? std::min(hardware, limit) : hardware;
     }
 
     // Splits [0, size) into at most `parts` ranges of nearly equal length, in order: the
@@ -81,6 +96,12 @@ public:
         }
         bounds.push_back(size);
         return bounds;
+    }
+
+private:
+    static std::atomic<std::size_t>& Limit() {
+        static std::atomic<std::size_t> limit{0};
+        return limit;
     }
 };
 

@@ -81,7 +81,9 @@ TInputReader::TInputReader(TProjectInputs& inputs, std::size_t partSize, std::si
     : fInputs(inputs), fPartSize(partSize > 0 ? partSize : 1), fThreads(threads) {}
 
 std::size_t TInputReader::DefaultThreads() {
-    return TConcurrentTasks::ThreadCount();
+    // Under a thread limit the calling thread, which applies the lines, counts as one.
+    const std::size_t limit = TConcurrentTasks::ThreadLimit();
+    return limit > 0 ? limit - 1 : TConcurrentTasks::ThreadCount();
 }
 
 TInputReader::~TInputReader() = default;

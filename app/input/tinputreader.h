@@ -97,7 +97,8 @@ public:
     // are read on the calling thread; by default as many as the hardware runs at once).
     explicit TInputReader(TProjectInputs& inputs, std::size_t partSize = kDefaultPartSize,
                           std::size_t threads = DefaultThreads());
-    // The hardware's count of threads (TConcurrentTasks::ThreadCount).
+    // The hardware's count of threads (TConcurrentTasks::ThreadCount); under a thread limit
+    // (TConcurrentTasks::SetThreadLimit) one fewer than the limit.
     static std::size_t DefaultThreads();
     TInputReader(const TInputReader&) = delete;
     TInputReader& operator=(const TInputReader&) = delete;

@@ -1,6 +1,6 @@
 #include "input/tpointsectionparser.h"
 
-#include <system_error>
+#include <exception>
 #include <utility>
 
 #include "points/tspatialposition.h"
@@ -22,8 +22,10 @@ TPointSectionParser::TPointSectionParser(const TStreamDescription& description,
     for (std::size_t i = 0; i < threads; ++i) {
         try {
             fWorkers.emplace_back(&TPointSectionParser::Work, this);
-        } catch (const std::system_error&) {
-            break; // fewer workers; with none, Submit reads the parts itself
+        } catch (const std::exception&) {
+            // No more threads, or no memory to start one: fewer workers (the ones started stay
+            // and are joined as ever); with none, Submit reads the parts itself.
+            break;
         }
     }
 }

@@ -16,6 +16,8 @@ struct TCommandLineCase {
     std::string projectFile; // kRun: the file to run; kUsageError: the problem text
 };
 
+const char* const kThreadsProblem = "option '--threads' needs a whole number from 1 to 1024";
+
 TEST(TCommandLineTest, ParsesEveryFormOfTheCommandLine) {
     const std::vector<TCommandLineCase> cases = {
         {{}, TAction::kRun, "c:\\temp\\file.nam"},
@@ -39,6 +41,18 @@ TEST(TCommandLineTest, ParsesEveryFormOfTheCommandLine) {
         {{"--plot", "--plot", "site.nam"}, TAction::kUsageError, "option '--plot' given twice"},
         {{"--", "--json", "site.nam"}, TAction::kUsageError, "more than one project file given"},
         {{"--json", "--help"}, TAction::kUsageError, "'--help' must be used alone"},
+        {{"--threads", "2", "site.nam"}, TAction::kRun, "site.nam"},
+        {{"--threads", "0", "site.nam"}, TAction::kUsageError, kThreadsProblem},
+        {{"--threads", "1025"}, TAction::kUsageError, kThreadsProblem},
+        {{"--threads", "-1"}, TAction::kUsageError, kThreadsProblem},
+        {{"--threads", "2x"}, TAction::kUsageError, kThreadsProblem},
+        {{"--threads"}, TAction::kUsageError, kThreadsProblem},
+        {{"--threads", "2", "--threads", "3"},
+         TAction::kUsageError,
+         "option '--threads' given twice"},
+        {{"site.nam", "--threads", "2"},
+         TAction::kUsageError,
+         "option '--threads' after the project file"},
     };
     for (const TCommandLineCase& c : cases) {
         std::string line;
@@ -63,14 +77,43 @@ TEST(TCommandLineTest, RecordsTheOptionsOfARun) {
         bool json;
         bool plot;
     };
-    for (const TOptionsCase& c : {TOptionsCase{{"site.nam"}, false, false},
-                                  TOptionsCase{{"--json", "site.nam"}, true, false},
-                                  TOptionsCase{{"--plot"}, false, true},
-                                  TOptionsCase{{"--plot", "--json", "--", "site.nam"}, true, true}}) {
+    for (const TOptionsCase& c :
+         {TOptionsCase{{"site.nam"}, false, false},
+          TOptionsCase{{"--json", "site.nam"}, true, false}, TOptionsCase{{"--plot"}, false, true},
+          TOptionsCase{{"--plot", "--json", "--", "site.nam"}, true, true}}) {
         const TCommandLine commandLine(c.arguments);
         ASSERT_EQ(commandLine.GetAction(), TAction::kRun);
         EXPECT_EQ(commandLine.GetOptions().fJsonReport, c.json);
         EXPECT_EQ(commandLine.GetOptions().fPlot, c.plot);
+    }
+}
+
+// --threads gives the thread count; without it KELVO_THREADS does, when set and not empty.
+TEST(TCommandLineTest, TakesTheThreadCountFromTheOptionOrTheEnvironment) {
+    struct TThreadsCase {
+        std::vector<std::string> arguments;
+        const char* variable;
+        std::size_t threads; // 0 with a usage error: the problem below
+        std::string problem;
+    };
+    const std::vector<TThreadsCase> cases = {
+        {{"site.nam"}, nullptr, 0, ""},
+        {{"site.nam"}, "", 0, ""},
+        {{"site.nam"}, "3", 3, ""},
+        {{"--threads", "1", "site.nam"}, "3", 1, ""},
+        {{"site.nam"}, "many", 0, "KELVO_THREADS must be a whole number from 1 to 1024"},
+        {{"site.nam"}, "0", 0, "KELVO_THREADS must be a whole number from 1 to 1024"},
+    };
+    for (const TThreadsCase& c : cases) {
+        SCOPED_TRACE(c.variable == nullptr ? "(not set)" : c.variable);
+        const TCommandLine commandLine(c.arguments, c.variable);
+        if (c.problem.empty()) {
+            ASSERT_EQ(commandLine.GetAction(), TAction::kRun);
+            EXPECT_EQ(commandLine.GetOptions().fThreads, c.threads);
+        } else {
+            ASSERT_EQ(commandLine.GetAction(), TAction::kUsageError);
+            EXPECT_EQ(commandLine.GetProblem(), c.problem);
+        }
     }
 }
 
@@ -83,8 +126,9 @@ TEST(TCommandLineTest, TakesTheArgumentsAfterTheProgramName) {
 
 TEST(TCommandLineTest, UsageNamesTheFilesTheExitCodesAndTheReadme) {
     const std::string usage = TCommandLine::Usage();
-    for (const char* part : {"Usage: kelvo [--json] [--plot] [--] [PROJECT_FILE]", "c:\\temp\\file.nam", ".KLV", ".PUN",
-                             ".COO", "6 computation failed", "README.md"}) {
+    for (const char* part :
+         {"Usage: kelvo [--json] [--plot] [--threads N] [--] [PROJECT_FILE]", "c:\\temp\\file.nam",
+          ".KLV", ".PUN", ".COO", "6 computation failed", "README.md"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(usage.back(), '\n');
