@@ -14,12 +14,14 @@ constexpr double kMapFill = 0.9;
 constexpr double kLeastExtent = 1.0;
 // Bars in the legend are drawn at most this long (mm of paper).
 constexpr double kScaleBarLength = 20.0;
-// A name's anchor right of and below its point, for common and active points and for the
-// smaller names of carried points (mm of paper; y the baseline).
+// A name's first place, its left end right of and its baseline below its point, for common
+// and active points and for the smaller names of carried points (mm of paper).
 constexpr double kNameDx = 1.5;
 constexpr double kNameDy = 3.0;
 constexpr double kCarriedNameDx = 1.0;
 constexpr double kCarriedNameDy = 2.4;
+// The room between a height bar and a name left of it (mm of paper).
+constexpr double kBarGap = 0.3;
 
 } // namespace
 
@@ -154,12 +156,6 @@ void TPlotGeometry::PlacePoints() {
             placed.fBar = Drawn(0.0, -point.fD[2] * 1000.0 * fHeightScale);
             placed.fBar.fShown = std::fabs(placed.fBar.fDy) >= kLeastDrawn;
         }
-        if (point.fKind == TKind::kCarried) {
-            placed.fName = {placed.fX + kCarriedNameDx, placed.fY + kCarriedNameDy,
-                            TAnchor::kStart};
-        } else {
-            placed.fName = {placed.fX + kNameDx, placed.fY + kNameDy, TAnchor::kStart};
-        }
         fPlaced.push_back(placed);
     };
     // The points of a kind, the first of each cell of the thinning grid.
@@ -191,6 +187,47 @@ void TPlotGeometry::PlacePoints() {
         }
     }
     thinned(TKind::kActive);
+    PlaceNames();
+}
+
+void TPlotGeometry::PlaceNames() {
+    TLabelPlacer placer({kMapLeft, fTop, kMapRight, kMapBottom});
+    // Every marker and bar first, so that no name covers one drawn after it.
+    for (const TPlaced& placed : fPlaced) {
+        const TKind kind = fPoints[placed.fPoint].fKind;
+        const double r = kind == TKind::kCarried    ? kCarriedRadius
+                         : kind == TKind::kRejected ? kDiamondRadius
+                                                    : kDotRadius;
+        placer.AddMarker(placed.fX, placed.fY, r);
+        if (placed.fBar.fShown) {
+            const double x = placed.fX - kHeightBarOffset;
+            const double end = placed.fY + placed.fBar.fDy;
+            placer.AddObstacle({x - 0.5 * kHeightBarWidth, std::min(placed.fY, end),
+                                x + 0.5 * kHeightBarWidth, std::max(placed.fY, end)});
+        }
+    }
+    for (const TKind kind : {TKind::kRejected, TKind::kAccepted, TKind::kActive, TKind::kCarried}) {
+        for (TPlaced& placed : fPlaced) {
+            const TPoint& point = fPoints[placed.fPoint];
+            if (point.fKind != kind || point.fNameLength == 0) {
+                continue;
+            }
+            TLabelPlacer::TSite site{placed.fX, placed.fY, kDotRadius, kNameDx, kNameDy, kNameDx};
+            double fontSize = kNameFontSize;
+            if (kind == TKind::kCarried) {
+                site = {placed.fX,      placed.fY,      kCarriedRadius,
+                        kCarriedNameDx, kCarriedNameDy, kCarriedNameDx};
+                fontSize = kCarriedNameFontSize;
+            } else if (kind == TKind::kRejected) {
+                site.fRadius = kDiamondRadius;
+            }
+            if (placed.fBar.fShown) {
+                // Names left of the point end left of its height bar.
+                site.fLeft = kHeightBarOffset + 0.5 * kHeightBarWidth + kBarGap;
+            }
+            placed.fName = placer.Place(site, point.fNameLength, fontSize);
+        }
+    }
 }
 
 TPlotGeometry::TLegend TPlotGeometry::SolvedLegend(bool acceptedNote, bool carriedNote) const {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "report/tlabelplacer.h"
+
 namespace kelvo {
 
 // The geometry of the residual plot (TResidualPlot): where everything goes on the A4
@@ -21,7 +23,9 @@ namespace kelvo {
 // 1, 2 or 5 times a power of ten that draws the largest accepted one between 6 and
 // kArrowLength mm long, the DZ are vertical bars left of the point on a scale of their own
 // (the largest accepted |DZ| at most kHeightBarLength mm long); an arrow or bar longer than
-// kMaxDrawnLength is cut at that length.
+// kMaxDrawnLength is cut at that length. The names are placed by TLabelPlacer: beside their
+// point where they cover no other name, marker or height bar, else moved out with a leader
+// line; rejected points are named first, then accepted, active and carried ones.
 class TPlotGeometry {
 public:
     // The page and the map's frame, millimetres of paper.
@@ -81,15 +85,10 @@ public:
         bool fShown;
     };
 
-    // How a name's x relates to its text: its left end, middle or right end.
-    enum class TAnchor { kStart, kMiddle, kEnd };
-
-    // A placed name: its anchor point (x; y the baseline) and how it relates to the text.
-    struct TName {
-        double fX = 0.0;
-        double fY = 0.0;
-        TAnchor fAnchor = TAnchor::kStart;
-    };
+    // A placed name: its anchor point (x; y the baseline), how that relates to the text, its
+    // box and its leader line, if any.
+    using TAnchor = TLabelPlacer::TAnchor;
+    using TName = TLabelPlacer::TLabel;
 
     // A drawn point: the index of the given point, its marker's centre, its residual arrow
     // (y downwards), its height bar (from the marker's height, up for a positive DZ) and its
@@ -147,7 +146,8 @@ public:
 
     const std::vector<TPoint>& Points() const { return fPoints; }
     // The drawn points in drawing order: carried points, accepted ones (each thinned, in the
-    // order given), then every rejected point, or the thinned active points.
+    // order given), then every rejected point, or the thinned active points. Names stay
+    // inside the map's frame (unless they find no free place).
     const std::vector<TPlaced>& Placed() const { return fPlaced; }
     // The number of points of this kind drawn.
     std::size_t DrawnCount(TKind kind) const;
@@ -205,6 +205,7 @@ private:
     void ChooseTicks();
     void ChooseScales();
     void PlacePoints();
+    void PlaceNames();
     TStroke Drawn(double dx, double dy) const;
 
     std::vector<TPoint> fPoints;

@@ -29,6 +29,7 @@ namespace {
 
 const char* const kAcceptedColour = "#c62828";
 const char* const kRejectedColour = "#e66100";
+const char* const kLeaderColour = "#555";
 
 // The value with these decimals; never "-0".
 std::string Fixed(double value, int decimals) {
@@ -207,8 +208,16 @@ private:
                        const std::string& name);
     void WriteLegend(const TPlotGeometry& geometry);
 
+    // A text line (Latin-1) and its line feed.
     void Text(double x, double y, const std::string& cssClass, const std::string& text,
               const char* anchor = nullptr);
+    // A <text> element of XML character data, no line feed; no class when empty, the default
+    // anchor (start) when null.
+    void TextElement(double x, double y, const std::string& cssClass, const char* anchor,
+                     const std::string& xml);
+    // A point's name (XML character data) where the geometry placed it, after its leader line.
+    void WriteName(const TPlotGeometry::TName& label, const std::string& cssClass,
+                   const std::string& xml);
     // The name written beside a point (Latin-1).
     std::string Name(const TPlotGeometry::TPoint& point) const;
     std::string ResidualTitle(const TPlotGeometry::TPoint& point) const;
@@ -354,6 +363,12 @@ void TPlotWriter::GatherHeader() {
 
 void TPlotWriter::Text(double x, double y, const std::string& cssClass, const std::string& text,
                        const char* anchor) {
+    TextElement(x, y, cssClass, anchor, Xml(text));
+    fOut << "\n";
+}
+
+void TPlotWriter::TextElement(double x, double y, const std::string& cssClass, const char* anchor,
+                              const std::string& xml) {
     fOut << "<text x=\"" << P(x) << "\" y=\"" << P(y) << "\"";
     if (!cssClass.empty()) {
         fOut << " class=\"" << cssClass << "\"";
@@ -361,7 +376,21 @@ void TPlotWriter::Text(double x, double y, const std::string& cssClass, const st
     if (anchor != nullptr) {
         fOut << " text-anchor=\"" << anchor << "\"";
     }
-    fOut << ">" << Xml(text) << "</text>\n";
+    fOut << ">" << xml << "</text>";
+}
+
+void TPlotWriter::WriteName(const TPlotGeometry::TName& label, const std::string& cssClass,
+                            const std::string& xml) {
+    if (label.fLeader) {
+        // Presentation attributes: the style sheet stays that of every plot.
+        fOut << "<line x1=\"" << P(label.fLeaderX1) << "\" y1=\"" << P(label.fLeaderY1)
+             << "\" x2=\"" << P(label.fLeaderX2) << "\" y2=\"" << P(label.fLeaderY2)
+             << "\" stroke=\"" << kLeaderColour << "\" stroke-width=\"0.12\"/>";
+    }
+    const char* const anchor = label.fAnchor == TPlotGeometry::TAnchor::kMiddle ? "middle"
+                               : label.fAnchor == TPlotGeometry::TAnchor::kEnd  ? "end"
+                                                                                : nullptr;
+    TextElement(label.fX, label.fY, cssClass, anchor, xml);
 }
 
 void TPlotWriter::Write() {
@@ -478,16 +507,17 @@ void TPlotWriter::WritePoint(const TPlotGeometry& geometry, const TPlotGeometry:
         fOut << "<circle cx=\"" << P(placed.fX) << "\" cy=\"" << P(placed.fY) << "\" r=\""
              << Trimmed(TPlotGeometry::kCarriedRadius, 2) << "\"/>";
         if (fCarriedNamed) {
-            fOut << "<text x=\"" << P(label.fX) << "\" y=\"" << P(label.fY) << "\">" << name
-                 << "</text></g>";
+            WriteName(label, "", name);
+            fOut << "</g>";
         }
         fOut << "\n";
         break;
     case TKind::kActive:
         fOut << "<g class=\"active\"><title>" << name << "</title><circle cx=\"" << P(placed.fX)
              << "\" cy=\"" << P(placed.fY) << "\" r=\"" << Trimmed(TPlotGeometry::kDotRadius, 2)
-             << "\"/><text x=\"" << P(label.fX) << "\" y=\"" << P(label.fY) << "\" class=\"name\">"
-             << name << "</text></g>\n";
+             << "\"/>";
+        WriteName(label, "name", name);
+        fOut << "</g>\n";
         break;
     }
 }
@@ -534,8 +564,8 @@ void TPlotWriter::WriteResidual(const TPlotGeometry::TPoint& point,
              << P(py) << "L" << P(px) << "," << P(py + r) << "L" << P(px - r) << "," << P(py)
              << "z\"/>";
     }
-    fOut << "<text x=\"" << P(placed.fName.fX) << "\" y=\"" << P(placed.fName.fY)
-         << "\" class=\"name\">" << name << "</text></g>\n";
+    WriteName(placed.fName, "name", name);
+    fOut << "</g>\n";
 }
 
 void TPlotWriter::WriteLegend(const TPlotGeometry& geometry) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/report/nameink.h"
 #include "app/tmainrun.h"
 #include "app/ttempdirectory.h"
 #include "report/tplotgeometry.h"
@@ -420,6 +421,46 @@ TEST(TResidualPlotTest, DrawsAtMostOneCarriedPointPerGridCell) {
               std::string::npos)
         << markers;
     EXPECT_EQ(carried.find("<text"), std::string::npos) << "too many to be named";
+}
+
+// The oloc example: PF102 and PF103 lie 3.7 mm apart on its plot, and their names at their
+// first place, right of and below the point, overprinted one another. Every name of the map
+// (2.3 mm, 1.9 mm for carried points), drawn in DejaVu Sans where the plot writes it,
+// overlaps no other.
+TEST(TResidualPlotTest, NamesOfTheOlocExampleDoNotOverprint) {
+    TTempDirectory directory;
+    const std::string example = std::string(KELVO_SOURCE_DIR) + "/examples/oloc/";
+    for (const char* file : {"site.ACT", "site.PAS"}) {
+        directory.Write(file, TTempDirectory::Read(example + file));
+    }
+    const std::string project =
+        directory.Write("project.nam", directory / "site\nACT\n" + directory / "site\nPAS\n");
+    const TRun run = RunMain({"--plot", project});
+    ASSERT_EQ(run.result, 0) << run.err;
+    const std::string svg = TTempDirectory::Read(directory / "site.svg");
+
+    std::map<std::string, testing::TInk> names;
+    const std::regex named("^<g[^>]*><title>([^ <]+)[^<]*</title>.*<text x=\"([0-9.]+)\" "
+                           "y=\"([0-9.]+)\"( class=\"name\")?(?: text-anchor=\"([a-z]+)\")?>"
+                           "([^<]*)</text></g>$");
+    for (const std::string& line : Lines(svg)) {
+        std::smatch match;
+        if (std::regex_match(line, match, named)) {
+            names[match[1]] = testing::NameInk(std::stod(match[2]), std::stod(match[3]),
+                                               match[5].matched ? match[5].str() : "start",
+                                               match[6], match[4].matched ? 2.3 : 1.9);
+        }
+    }
+    ASSERT_EQ(names.size(), 19u) << "14 common points, 5 carried";
+    ASSERT_EQ(names.count("PF102"), 1u);
+    ASSERT_EQ(names.count("PF103"), 1u);
+    EXPECT_FALSE(names.at("PF102").Overlaps(names.at("PF103")));
+    for (auto first = names.begin(); first != names.end(); ++first) {
+        for (auto second = std::next(first); second != names.end(); ++second) {
+            EXPECT_FALSE(first->second.Overlaps(second->second))
+                << first->first << " and " << second->first;
+        }
+    }
 }
 
 } // namespace
