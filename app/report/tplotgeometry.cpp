@@ -230,59 +230,45 @@ void TPlotGeometry::PlaceNames() {
     }
 }
 
-TPlotGeometry::TLegend TPlotGeometry::SolvedLegend(bool acceptedNote, bool carriedNote) const {
+TPlotGeometry::TLegend TPlotGeometry::Legend(bool solved, bool pointsNote, bool carriedNote) const {
     TLegend legend;
     legend.fX = kLegendLeft;
     double y = fTop + 3.0;
     legend.fHeading = y;
     y += 6.0;
-    legend.fAccepted = y;
-    if (acceptedNote) {
+    legend.fPoints = y;
+    if (pointsNote) {
         y += 3.5;
-        legend.fAcceptedNote = y;
+        legend.fPointsNote = y;
     }
-    y += 5.0;
-    legend.fRejected = y;
-    y += 5.0;
-    legend.fCarried = y;
-    if (carriedNote) {
-        y += 3.5;
-        legend.fCarriedNote = y;
+    if (solved) {
+        y += 5.0;
+        legend.fRejected = y;
+        y += 5.0;
+        legend.fCarried = y;
+        if (carriedNote) {
+            y += 3.5;
+            legend.fCarriedNote = y;
+        }
+        y += 8.0;
+        legend.fArrow = y;
+        y += 5.0;
+        legend.fArrowBar = y;
+        legend.fArrowBarValue = NiceAtMost(kScaleBarLength / fArrowScale);
+        legend.fArrowBarLength = legend.fArrowBarValue * fArrowScale;
+        y += 8.0;
+        legend.fHeight = y;
+        legend.fHeightBarValue = NiceAtMost(1.5 * kScaleBarLength / 2.0 / fHeightScale);
+        legend.fHeightBarLength = legend.fHeightBarValue * fHeightScale;
+        // The bar's foot; it stands fHeightBarLength high.
+        y += 3.0 + legend.fHeightBarLength;
+        legend.fHeightBar = y;
+        y += 6.0;
+        legend.fCut = y;
+        y += 7.0;
+    } else {
+        y += 8.0;
     }
-    y += 8.0;
-    legend.fArrow = y;
-    y += 5.0;
-    legend.fArrowBar = y;
-    legend.fArrowBarValue = NiceAtMost(kScaleBarLength / fArrowScale);
-    legend.fArrowBarLength = legend.fArrowBarValue * fArrowScale;
-    y += 8.0;
-    legend.fHeight = y;
-    legend.fHeightBarValue = NiceAtMost(1.5 * kScaleBarLength / 2.0 / fHeightScale);
-    legend.fHeightBarLength = legend.fHeightBarValue * fHeightScale;
-    // The bar's foot; it stands fHeightBarLength high.
-    y += 3.0 + legend.fHeightBarLength;
-    legend.fHeightBar = y;
-    y += 6.0;
-    legend.fCut = y;
-    y += 7.0;
-    legend.fPlan = y;
-    y += 4.0;
-    legend.fAxes = y;
-    return legend;
-}
-
-TPlotGeometry::TLegend TPlotGeometry::FailedLegend(bool activeNote) const {
-    TLegend legend;
-    legend.fX = kLegendLeft;
-    double y = fTop + 3.0;
-    legend.fHeading = y;
-    y += 6.0;
-    legend.fActive = y;
-    if (activeNote) {
-        y += 3.5;
-        legend.fActiveNote = y;
-    }
-    y += 8.0;
     legend.fPlan = y;
     y += 4.0;
     legend.fAxes = y;

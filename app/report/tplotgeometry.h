@@ -112,19 +112,18 @@ public:
     };
 
     // The rows of the legend: the baseline of each row's text (mm of paper), a symbol drawn
-    // relative to it. The lines "dont n dessinés" under a row are shown when the row's note
-    // is; rows that the run does not have stay 0. The scale bars' lengths on paper and the
-    // millimetres of residual they stand for.
+    // relative to it. The first row is that of the accepted common points, or of the active
+    // file's points after a failed computation; the lines "dont n dessinés" under it and under
+    // the carried points are shown when their notes are. Rows that the run does not have stay
+    // 0. The scale bars' lengths on paper and the millimetres of residual they stand for.
     struct TLegend {
         double fX = 0.0;
         double fHeading = 0.0;
-        double fAccepted = 0.0;
-        double fAcceptedNote = 0.0;
+        double fPoints = 0.0;
+        double fPointsNote = 0.0;
         double fRejected = 0.0;
         double fCarried = 0.0;
         double fCarriedNote = 0.0;
-        double fActive = 0.0;
-        double fActiveNote = 0.0;
         double fArrow = 0.0;
         double fArrowBar = 0.0;
         double fArrowBarLength = 0.0;
@@ -183,10 +182,9 @@ public:
     double ArrowScale() const { return fArrowScale; }
     double HeightScale() const { return fHeightScale; }
 
-    // The legend of a solved run, with the notes of thinned accepted and carried points, and
-    // that of a failed one, with the note of thinned active points.
-    TLegend SolvedLegend(bool acceptedNote, bool carriedNote) const;
-    TLegend FailedLegend(bool activeNote) const;
+    // The legend of a solved run, with the notes of thinned accepted and carried points, or
+    // of a failed one, with the note of thinned active points.
+    TLegend Legend(bool solved, bool pointsNote, bool carriedNote) const;
 
     // The thinning: of `count` points, those whose position (given by `position`; false for a
     // point without one) falls into the rectangle [left, left + width) x [bottom, bottom +

@@ -576,20 +576,24 @@ void TPlotWriter::WriteLegend(const TPlotGeometry& geometry) {
              "dont " + Grouped(static_cast<double>(drawn)) + " dessin\xE9" +
                  (drawn > 1 ? "s" : "") + " (un par case)");
     };
-    TPlotGeometry::TLegend legend;
+    // The first row: the accepted common points, or the active file's points.
+    const TKind kind = fSolved ? TKind::kAccepted : TKind::kActive;
+    const std::size_t count = fSolved ? fAcceptedCount : fActiveCount;
+    const std::size_t drawn = geometry.DrawnCount(kind);
+    const std::size_t carried = fRun.fInputs.GetTransformList().GetPointList().Size();
+    const std::size_t carriedDrawn = geometry.DrawnCount(TKind::kCarried);
+    const TPlotGeometry::TLegend legend =
+        geometry.Legend(fSolved, drawn < count, fSolved && carriedDrawn < carried);
+    Text(x, legend.fHeading, "heading", "L\xE9gende");
+    double y = legend.fPoints;
+    fOut << "<g class=\"" << (fSolved ? "accepted" : "active") << "\"><circle cx=\"" << P(x + 1.5)
+         << "\" cy=\"" << P(y - 0.9) << "\" r=\"0.8\"/></g>\n";
+    Text(x + 5.0, y, "",
+         (fSolved ? "Point commun accept\xE9 " : "Point du fichier actif ") + InBrackets(count));
+    if (drawn < count) {
+        note(legend.fPointsNote, drawn);
+    }
     if (fSolved) {
-        const std::size_t carried = fRun.fInputs.GetTransformList().GetPointList().Size();
-        const std::size_t acceptedDrawn = geometry.DrawnCount(TKind::kAccepted);
-        const std::size_t carriedDrawn = geometry.DrawnCount(TKind::kCarried);
-        legend = geometry.SolvedLegend(acceptedDrawn < fAcceptedCount, carriedDrawn < carried);
-        Text(x, legend.fHeading, "heading", "L\xE9gende");
-        double y = legend.fAccepted;
-        fOut << "<g class=\"accepted\"><circle cx=\"" << P(x + 1.5) << "\" cy=\"" << P(y - 0.9)
-             << "\" r=\"0.8\"/></g>\n";
-        Text(x + 5.0, y, "", "Point commun accept\xE9 " + InBrackets(fAcceptedCount));
-        if (acceptedDrawn < fAcceptedCount) {
-            note(legend.fAcceptedNote, acceptedDrawn);
-        }
         y = legend.fRejected;
         fOut << "<g class=\"rejected\"><path class=\"mark\" d=\"M" << P(x + 1.5) << ","
              << P(y - 2.3) << "l1.4,1.4l-1.4,1.4l-1.4,-1.4z\"/></g>\n";
@@ -629,17 +633,6 @@ void TPlotWriter::WriteLegend(const TPlotGeometry& geometry) {
              << P(x + 1.5) << "\" y2=\"" << P(y - 3.0) << "\"/>\n";
         Text(x + 5.0, y - 0.5, "",
              "Tiret\xE9 : coup\xE9 \xE0 " + Fixed(TPlotGeometry::kMaxDrawnLength, 0) + " mm");
-    } else {
-        const std::size_t activeDrawn = geometry.DrawnCount(TKind::kActive);
-        legend = geometry.FailedLegend(activeDrawn < fActiveCount);
-        Text(x, legend.fHeading, "heading", "L\xE9gende");
-        const double y = legend.fActive;
-        fOut << "<g class=\"active\"><circle cx=\"" << P(x + 1.5) << "\" cy=\"" << P(y - 0.9)
-             << "\" r=\"0.8\"/></g>\n";
-        Text(x + 5.0, y, "", "Point du fichier actif " + InBrackets(fActiveCount));
-        if (activeDrawn < fActiveCount) {
-            note(legend.fActiveNote, activeDrawn);
-        }
     }
 
     Text(x, legend.fPlan, "",
@@ -647,7 +640,7 @@ void TPlotWriter::WriteLegend(const TPlotGeometry& geometry) {
              (fRun.fInputs.GetActivePointFile().GetCoordinateKind() == 0 ? "rep\xE8re local"
                                                                          : "rep\xE8re ZCS") +
              " (m)");
-    const double y = legend.fAxes;
+    y = legend.fAxes;
     fOut << "<path class=\"bar\" d=\"M" << P(x + 2.0) << "," << P(y + 10.0) << "V" << P(y + 2.0)
          << "l-0.8,1.6h1.6l-0.8,-1.6M" << P(x + 2.0) << "," << P(y + 10.0) << "H" << P(x + 10.0)
          << "l-1.6,-0.8v1.6l1.6,-0.8\"/>\n";
