@@ -6,7 +6,6 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
-#include <vector>
 
 #include "report/trunoutcome.h"
 
@@ -25,13 +24,14 @@ namespace kelvo {
 // - an accepted common point is a black dot with its name; its horizontal residual (DX, DY)
 //   of the listing, d = H(x) - X, is a red arrow from the dot, exaggerated by the factor
 //   written in the legend ("x f", f being 1, 2 or 5 times a power of ten, chosen so that the
-//   largest accepted horizontal residual is drawn between 6 and kArrowLength mm long), with
-//   a scale bar in millimetres of residual; its DZ is a blue bar left of the dot, upwards for
-//   a positive DZ, on a scale of its own (the largest accepted |DZ| drawn at most
-//   kHeightBarLength mm long) with its own scale bar;
+//   largest accepted horizontal residual is drawn between 6 and TPlotGeometry::kArrowLength
+//   mm long), with a scale bar in millimetres of residual; its DZ is a blue bar left of the
+//   dot, upwards for a positive DZ, on a scale of its own (the largest accepted |DZ| drawn at
+//   most TPlotGeometry::kHeightBarLength mm long) with its own scale bar;
 // - a rejected common point is an orange diamond named with its DD in millimetres, its
 //   residuals drawn in orange on the same scales;
-// - an arrow or bar longer than kMaxDrawnLength mm is cut at that length and drawn dashed;
+// - an arrow or bar longer than TPlotGeometry::kMaxDrawnLength mm is cut at that length and
+//   drawn dashed;
 // - a point carried over is a small grey dot, named when there are at most
 //   kMaxNamedCarried of them.
 // The header holds the title, the date line ("Fait: " and the listing's date form), and the
@@ -41,11 +41,14 @@ namespace kelvo {
 // with Cartesian coordinates) as black dots with names, and the header the error text (at
 // most kMaxErrorLines lines, then the number of lines left out).
 //
-// Many points: when more than kThinningColumns x kThinningRows points of one kind (carried,
-// accepted, or the active points of a failed run) would be drawn, only the first point in
-// list order of each cell of a grid of that many cells over the map is drawn, and the legend
-// says how many were drawn. Rejected points are always all drawn. Every step is one pass
-// over the points.
+// Many points: when more than TPlotGeometry::kThinningColumns x kThinningRows points of one
+// kind (carried, accepted, or the active points of a failed run) would be drawn, only the
+// first point in list order of each cell of a grid of that many cells over the map is drawn,
+// and the legend says how many were drawn. Rejected points are always all drawn. Every step
+// is one pass over the points.
+//
+// TPlotGeometry places everything on the page; this class gathers what the plot shows from
+// the run and writes it.
 //
 // Each point is a group (<g>) whose <title> holds its name and residuals (a tooltip in
 // browsers); names are <text> elements, so a viewer's search finds them.
@@ -53,13 +56,8 @@ class TResidualPlot {
 public:
     using TClock = std::function<std::tm()>;
 
-    // Paper lengths, millimetres.
-    static constexpr double kArrowLength = 15.0;
-    static constexpr double kHeightBarLength = 8.0;
-    static constexpr double kMaxDrawnLength = 30.0;
-    // The thinning grid: at most 64 x 48 = 3072 markers of a kind.
-    static constexpr int kThinningColumns = 64;
-    static constexpr int kThinningRows = 48;
+    // Carried points are named when there are at most so many; the header shows at most so
+    // many lines of an error text.
     static constexpr std::size_t kMaxNamedCarried = 100;
     static constexpr std::size_t kMaxErrorLines = 8;
 
@@ -78,18 +76,6 @@ public:
     // \"<name>\": <reason>" and a line feed in errorText, when the file could not be created,
     // written or renamed; an older file of that name is then left as it was.
     bool WriteFile(const std::string& fileName, std::string& errorText) const;
-
-    // The thinning: of `count` points, those whose position (given by `position`; false for a
-    // point without one) falls into the rectangle [left, left + width) x [bottom, bottom +
-    // height) divided into columns x rows cells, the first of each cell, in list order. All
-    // the points with a position inside when count is at most columns x rows. One pass, one
-    // byte a cell.
-    static std::vector<std::size_t>
-    Thin(std::size_t count, const std::function<bool(std::size_t, double&, double&)>& position,
-         double left, double bottom, double width, double height, int columns, int rows);
-
-    // The greatest number 1, 2 or 5 times a power of ten that is at most value (> 0).
-    static double NiceAtMost(double value);
 
 private:
     const TRunOutcome fRun;

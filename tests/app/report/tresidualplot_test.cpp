@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/report/nameink.h"
 #include "app/tmainrun.h"
 #include "app/ttempdirectory.h"
+#include "report/tplotgeometry.h"
 #include "report/tresidualplot.h"
 
 namespace kelvo {
@@ -273,9 +275,9 @@ TEST_F(TResidualPlotRunTest, DrawsTheResidualsOfTheListingToTheStatedScales) {
                 EXPECT_NEAR(point.arrowDx, dx * k, tolerance);
                 EXPECT_NEAR(point.arrowDy, -dy * k, tolerance);
             } else {
-                EXPECT_GT(std::hypot(dx, dy) * k, TResidualPlot::kMaxDrawnLength);
+                EXPECT_GT(std::hypot(dx, dy) * k, TPlotGeometry::kMaxDrawnLength);
                 EXPECT_NEAR(std::hypot(point.arrowDx, point.arrowDy),
-                            TResidualPlot::kMaxDrawnLength, 0.011);
+                            TPlotGeometry::kMaxDrawnLength, 0.011);
                 // Same direction: no cross product, a positive dot product.
                 EXPECT_NEAR((point.arrowDx * -dy - point.arrowDy * dx) / std::hypot(dx, dy), 0.0,
                             0.02);
@@ -284,10 +286,10 @@ TEST_F(TResidualPlotRunTest, DrawsTheResidualsOfTheListingToTheStatedScales) {
             const double bar = -dz * kz;
             if (!point.hasBar) {
                 EXPECT_LT(std::fabs(bar), 0.05 + 0.005 * kz) << "too short to draw";
-            } else if (std::fabs(bar) <= TResidualPlot::kMaxDrawnLength) {
+            } else if (std::fabs(bar) <= TPlotGeometry::kMaxDrawnLength) {
                 EXPECT_NEAR(point.barDy, bar, 0.005 * kz + 0.011);
             } else {
-                EXPECT_NEAR(point.barDy, std::copysign(TResidualPlot::kMaxDrawnLength, bar), 0.011);
+                EXPECT_NEAR(point.barDy, std::copysign(TPlotGeometry::kMaxDrawnLength, bar), 0.011);
             }
             if (table == &accepted) {
                 longest = std::max(longest, std::hypot(point.arrowDx, point.arrowDy));
@@ -303,7 +305,7 @@ TEST_F(TResidualPlotRunTest, DrawsTheResidualsOfTheListingToTheStatedScales) {
         }
     }
     EXPECT_GE(longest, 6.0);
-    EXPECT_LE(longest, TResidualPlot::kArrowLength);
+    EXPECT_LE(longest, TPlotGeometry::kArrowLength);
 }
 
 // Title, date, summary and names: Latin-1 input written as UTF-8, markup escaped; the EMQ and
@@ -413,7 +415,7 @@ TEST(TResidualPlotTest, DrawsAtMostOneCarriedPointPerGridCell) {
          at = carried.find("<circle", at + 1)) {
         ++markers;
     }
-    const std::size_t cells = TResidualPlot::kThinningColumns * TResidualPlot::kThinningRows;
+    const std::size_t cells = TPlotGeometry::kThinningColumns * TPlotGeometry::kThinningRows;
     EXPECT_LE(markers, cells);
     // The network fills at least a third of the map, so as many of the cells.
     EXPECT_GE(markers, cells / 3);
@@ -424,32 +426,43 @@ TEST(TResidualPlotTest, DrawsAtMostOneCarriedPointPerGridCell) {
     EXPECT_EQ(carried.find("<text"), std::string::npos) << "too many to be named";
 }
 
-TEST(TResidualPlotTest, ThinsToTheFirstPointOfEachCell) {
-    // 2 x 2 cells over [0, 10) x [0, 10); the points (x, y) in list order.
-    const std::vector<std::pair<double, double>> points = {
-        {1, 1}, {2, 2}, {6, 1}, {NAN, 1}, {7, 7}, {-5, 20}, {8, 2}, {3, 9}, {1, 6}};
-    const auto position = [&points](std::size_t i, double& x, double& y) {
-        x = points[i].first;
-        y = points[i].second;
-        return i != 1; // the second point has no position
-    };
-    EXPECT_EQ(TResidualPlot::Thin(points.size(), position, 0, 0, 10, 10, 3, 3),
-              (std::vector<std::size_t>{0, 2, 4, 5, 6, 7, 8}))
-        << "no more points than cells: every point with a position";
-    EXPECT_EQ(TResidualPlot::Thin(points.size(), position, 0, 0, 10, 10, 2, 2),
-              (std::vector<std::size_t>{0, 2, 4, 5}))
-        << "the first of each cell; a point outside counts in the nearest cell";
-    EXPECT_EQ(TResidualPlot::Thin(points.size(), position, 0, 0, 10, 10, 1, 2),
-              (std::vector<std::size_t>{0, 4}));
-}
+// The oloc example: PF102 and PF103 lie 3.7 mm apart on its plot, and their names at their
+// first place, right of and below the point, overprinted one another. Every name of the map
+// (2.3 mm, 1.9 mm for carried points), drawn in DejaVu Sans where the plot writes it,
+// overlaps no other.
+TEST(TResidualPlotTest, NamesOfTheOlocExampleDoNotOverprint) {
+    TTempDirectory directory;
+    const std::string example = std::string(KELVO_SOURCE_DIR) + "/examples/oloc/";
+    for (const char* file : {"site.ACT", "site.PAS"}) {
+        directory.Write(file, TTempDirectory::Read(example + file));
+    }
+    const std::string project =
+        directory.Write("project.nam", directory / "site\nACT\n" + directory / "site\nPAS\n");
+    const TRun run = RunMain({"--plot", project});
+    ASSERT_EQ(run.result, 0) << run.err;
+    const std::string svg = TTempDirectory::Read(directory / "site.svg");
 
-TEST(TResidualPlotTest, RoundsScalesDownToOneTwoOrFiveTimesAPowerOfTen) {
-    const std::vector<std::pair<double, double>> cases = {
-        {1.0, 1.0},       {1.99, 1.0},  {2.0, 2.0},     {4.99, 2.0},     {5.0, 5.0},
-        {9.99, 5.0},      {0.5, 0.5},   {0.03, 0.02},   {187500, 1e5},   {250000, 2e5},
-        {0.1 + 0.2, 0.2}, {3e-5, 2e-5}, {0.001, 0.001}, {1000.0, 1000.0}};
-    for (const auto& [value, nice] : cases) {
-        EXPECT_DOUBLE_EQ(TResidualPlot::NiceAtMost(value), nice) << value;
+    std::map<std::string, testing::TInk> names;
+    const std::regex named("^<g[^>]*><title>([^ <]+)[^<]*</title>.*<text x=\"([0-9.]+)\" "
+                           "y=\"([0-9.]+)\"( class=\"name\")?(?: text-anchor=\"([a-z]+)\")?>"
+                           "([^<]*)</text></g>$");
+    for (const std::string& line : Lines(svg)) {
+        std::smatch match;
+        if (std::regex_match(line, match, named)) {
+            names[match[1]] = testing::NameInk(std::stod(match[2]), std::stod(match[3]),
+                                               match[5].matched ? match[5].str() : "start",
+                                               match[6], match[4].matched ? 2.3 : 1.9);
+        }
+    }
+    ASSERT_EQ(names.size(), 19u) << "14 common points, 5 carried";
+    ASSERT_EQ(names.count("PF102"), 1u);
+    ASSERT_EQ(names.count("PF103"), 1u);
+    EXPECT_FALSE(names.at("PF102").Overlaps(names.at("PF103")));
+    for (auto first = names.begin(); first != names.end(); ++first) {
+        for (auto second = std::next(first); second != names.end(); ++second) {
+            EXPECT_FALSE(first->second.Overlaps(second->second))
+                << first->first << " and " << second->first;
+        }
     }
 }
 
