@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <ostream>
 #include <utility>
@@ -21,7 +20,6 @@
 #include "report/tplotgeometry.h"
 #include "report/trunoutcome.h"
 #include "results/tlistingwriter.h"
-#include "results/toutputfile.h"
 
 namespace kelvo {
 
@@ -652,26 +650,6 @@ void TPlotWriter::WriteLegend(const TPlotGeometry& geometry) {
 
 void TResidualPlot::Write(std::ostream& out) const {
     TPlotWriter(fRun, out, fClock()).Write();
-}
-
-bool TResidualPlot::WriteFile(const std::string& fileName, std::string& errorText) const {
-    TOutputFile output(fileName);
-    std::string reason;
-    if (output.Create(reason)) {
-        errno = 0;
-        std::ofstream file(output.GetTemporaryName(), std::ios::binary | std::ios::trunc);
-        if (file) {
-            Write(file);
-            file.close();
-        }
-        if (!file) {
-            reason = errno != 0 ? std::strerror(errno) : "write error";
-        } else if (output.Commit(reason)) {
-            return true;
-        }
-    }
-    errorText = TOutputFile::FailureText(fileName, reason);
-    return false;
 }
 
 TResidualPlot::TResidualPlot(const TRunOutcome& run)

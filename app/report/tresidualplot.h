@@ -69,13 +69,9 @@ public:
     // Replaces the clock of the date line (the current local time by default).
     void SetClock(TClock clock);
 
-    // Writes the whole SVG document.
+    // Writes the whole SVG document (the project writes it into a temporary file of its set
+    // of result files).
     void Write(std::ostream& out) const;
-    // Writes it into the file of this name through TOutputFile: a temporary file beside it,
-    // renamed into place once complete. False, with "Error : cannot write the output file
-    // \"<name>\": <reason>" and a line feed in errorText, when the file could not be created,
-    // written or renamed; an older file of that name is then left as it was.
-    bool WriteFile(const std::string& fileName, std::string& errorText) const;
 
 private:
     const TRunOutcome fRun;
