@@ -213,7 +213,7 @@ bool TProject::WriteFiles(std::vector<std::pair<TResultFile, TFileLocation>> fil
     // Each task touches its own file, notes and reason only, and reads the project.
     const auto write = [&](std::size_t i) {
         TFileLocation temporary;
-        temporary.SetName(set.File(i).GetTemporaryName());
+        temporary.SetName(set.File(i).GetWritingName());
         written[i] = WriteResultFile(files[i].first, temporary, notes[i], reasons[i]) &&
                      set.File(i).Sync(reasons[i]);
     };

@@ -85,16 +85,23 @@ bool TOutputFile::Create(std::string& reason) {
 
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    const int descriptor = mkstemp(buffer.data());
+    int descriptor = -1;
+    {
+        // A signal between the file's creation and its registration would leave it behind.
+        const TPendingFiles::THoldSignals held;
+        descriptor = mkostemp(buffer.data(), O_CLOEXEC);
+        if (descriptor >= 0) {
+            fTemporaryName = buffer.data();
+            TPendingFiles::Add(fTemporaryName);
+        }
+    }
     if (descriptor < 0) {
         reason = SystemError(errno);
         return false;
     }
-    fTemporaryName = buffer.data();
-    TPendingFiles::Add(fTemporaryName);
+    fDescriptor = descriptor;
     const bool modeSet = fchmod(descriptor, mode) == 0;
     const int modeError = errno;
-    close(descriptor);
     if (!modeSet) {
         reason = SystemError(modeError);
         Discard();
@@ -113,17 +120,29 @@ bool TOutputFile::Sync(std::string& reason) {
     }
     // Put the contents on the disk before the name, so that a crash cannot leave an empty
     // file under the final name.
-    const int descriptor = open(fTemporaryName.c_str(), O_RDONLY);
-    if (descriptor < 0 || fsync(descriptor) != 0) {
+    if (fsync(fDescriptor) != 0) {
         reason = SystemError(errno);
-        if (descriptor >= 0) {
-            close(descriptor);
-        }
         return false;
     }
-    close(descriptor);
     fSynced = true;
     return true;
+}
+
+std::string TOutputFile::GetWritingName() const {
+    if (fDescriptor < 0) {
+        return fTemporaryName;
+    }
+    // The descriptor's name reaches the file itself, never its directory entry: a writer that
+    // opens it after a signal removed the temporary file cannot create that file again.
+    const std::string name = "/proc/self/fd/" + std::to_string(fDescriptor);
+    return access(name.c_str(), W_OK) == 0 ? name : fTemporaryName;
+}
+
+void TOutputFile::CloseDescriptor() {
+    if (fDescriptor >= 0) {
+        close(fDescriptor);
+        fDescriptor = -1;
+    }
 }
 
 bool TOutputFile::Commit(std::string& reason) {
@@ -153,6 +172,7 @@ bool TOutputFile::Rename(std::string& reason) {
     fCommitted = true;
     TPendingFiles::Remove(fTemporaryName);
     fTemporaryName.clear();
+    CloseDescriptor();
     return true;
 }
 
@@ -198,6 +218,7 @@ void TOutputFile::Discard() {
         TPendingFiles::Remove(fTemporaryName);
     }
     fTemporaryName.clear();
+    CloseDescriptor();
 }
 
 } // namespace kelvo

@@ -47,6 +47,10 @@ public:
     bool TargetExisted() const { return fTargetExisted; }
     // Empty before Create.
     const std::string& GetTemporaryName() const { return fTemporaryName; }
+    // The name a writer opens the temporary file by: the name of the descriptor that Create
+    // keeps open ("/proc/self/fd/<n>"), so that no writer creates the file again once a
+    // signal removed it; the temporary name where the system has no such names.
+    std::string GetWritingName() const;
     bool IsCommitted() const { return fCommitted; }
 
     // Makes the temporary file durable (puts its contents on the disk), once; false with the
@@ -81,6 +85,10 @@ private:
     std::string fTemporaryName;
     bool fSynced = false;
     bool fCommitted = false;
+    // The temporary file, open from Create until Rename or Discard.
+    int fDescriptor = -1;
+
+    void CloseDescriptor();
 };
 
 } // namespace kelvo
