@@ -117,19 +117,52 @@ void TGraph::ComputeDistances(std::vector<int>& distances, std::vector<int>& pre
 
 void TGraph::FindRoute(TRoute& route, const TRefFrameWrapper& source,
                        const TRefFrameWrapper& target) {
-    const std::lock_guard<std::recursive_mutex> lock(fMutex);
-    route = Lookup(source.GetFrame(), target.GetFrame()).fLastFirst;
+    std::unique_lock<std::recursive_mutex> lock(fMutex);
+    route = Lookup(source.GetFrame(), target.GetFrame(), lock).fLastFirst;
 }
 
 std::shared_ptr<const TGraph::TRouteSteps> TGraph::FindSteps(TVReferenceFrame* source,
                                                              TVReferenceFrame* target) {
-    const std::lock_guard<std::recursive_mutex> lock(fMutex);
-    return Lookup(source, target).fSteps;
+    std::unique_lock<std::recursive_mutex> lock(fMutex);
+    return Lookup(source, target, lock).fSteps;
 }
 
-const TGraph::TCachedRoute& TGraph::Lookup(TVReferenceFrame* source, TVReferenceFrame* target) {
-    if (fCacheValid && source == fCachedSource && target == fCachedTarget) {
+const TGraph::TCachedRoute& TGraph::Lookup(TVReferenceFrame* source, TVReferenceFrame* target,
+                                           std::unique_lock<std::recursive_mutex>& lock) {
+    if (IsCached(source, target)) {
         return fCachedRoute;
+    }
+    // Which ends lie outside the graph (the nodes never change once the graph is made).
+    TVReferenceFrame* const outsideSource =
+        source != nullptr && FindNode(source->GetName()) < 0 ? source : nullptr;
+    TVReferenceFrame* const outsideTarget =
+        target != nullptr && FindNode(target->GetName()) < 0 ? target : nullptr;
+    lock.unlock();
+    const TFrameEnds ends = EndsOf(outsideSource, outsideTarget);
+    lock.lock();
+    if (!IsCached(source, target)) {
+        Search(source, target, ends);
+    }
+    return fCachedRoute;
+}
+
+TGraph::TFrameEnds TGraph::EndsOf(TVReferenceFrame* source, TVReferenceFrame* target) {
+    TFrameEnds ends;
+    if (source != nullptr) {
+        ends.fBefore = source->GetOwnTransformation();
+        ends.fSourceAnchor = TAReferenceFrame::AnchorOf(source)->GetName();
+    }
+    if (target != nullptr) {
+        auto* frame = dynamic_cast<TAReferenceFrame*>(target);
+        ends.fAfter = frame != nullptr ? frame->GetOwnInverseTransformation() : nullptr;
+        ends.fTargetAnchor = TAReferenceFrame::AnchorOf(target)->GetName();
+    }
+    return ends;
+}
+
+bool TGraph::IsCached(TVReferenceFrame* source, TVReferenceFrame* target) {
+    if (fCacheValid && source == fCachedSource && target == fCachedTarget) {
+        return true;
     }
     if (fCacheValid && source != nullptr && target != nullptr) {
         // A frame's name never changes, so only the objects that differ need their names
@@ -143,14 +176,13 @@ const TGraph::TCachedRoute& TGraph::Lookup(TVReferenceFrame* source, TVReference
         if (sameSource && sameTarget) {
             fCachedSource = source;
             fCachedTarget = target;
-            return fCachedRoute;
+            return true;
         }
     }
-    Search(source, target);
-    return fCachedRoute;
+    return false;
 }
 
-void TGraph::Search(TVReferenceFrame* source, TVReferenceFrame* target) {
+void TGraph::Search(TVReferenceFrame* source, TVReferenceFrame* target, const TFrameEnds& ends) {
     ++fSearchCount;
     TCachedRoute result;
     result.fSteps = std::make_shared<TRouteSteps>();
@@ -165,19 +197,18 @@ void TGraph::Search(TVReferenceFrame* source, TVReferenceFrame* target) {
     if (found && sourceNode < 0) {
         // The source reaches the graph through its anchor ("ZGRF", or "ZGRFSphere" for a
         // frame on the sphere) by its own transformation, applied first.
-        before = source->GetOwnTransformation();
+        before = ends.fBefore;
         result.fSourceMarkerFrame = source;
-        sourceNode = FindNode(TAReferenceFrame::AnchorOf(source)->GetName());
+        sourceNode = FindNode(ends.fSourceAnchor);
         found = before != nullptr;
     }
     if (found && targetNode < 0) {
         // The target is reached from its anchor by the inverse of its own transformation,
         // applied last: the own transformation lands in the anchor, so its inverse starts
         // there.
-        auto* frame = dynamic_cast<TAReferenceFrame*>(target);
-        after = frame != nullptr ? frame->GetOwnInverseTransformation() : nullptr;
+        after = ends.fAfter;
         result.fTargetMarkerFrame = target;
-        targetNode = FindNode(TAReferenceFrame::AnchorOf(target)->GetName());
+        targetNode = FindNode(ends.fTargetAnchor);
         found = after != nullptr;
     }
 

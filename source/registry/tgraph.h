@@ -105,12 +105,27 @@ private:
 
     // The last node with this name, -1 for none.
     int FindNode(const std::string& name) const;
-    const TCachedRoute& Lookup(TVReferenceFrame* source, TVReferenceFrame* target);
-    void Search(TVReferenceFrame* source, TVReferenceFrame* target);
+    // The transformations that take a frame outside the graph to and from its anchor, with
+    // the anchors' names: parts of the frames made on first use.
+    struct TFrameEnds {
+        TVRefFrameTransformation* fBefore = nullptr;
+        std::string fSourceAnchor;
+        TVRefFrameTransformation* fAfter = nullptr;
+        std::string fTargetAnchor;
+    };
+    // The route from memory, or searched (with `lock` held on entry and on return). Making a
+    // frame's parts on first use may ask the graph for a route, on this thread or on another
+    // one that holds the frame's first-use guard: so they are made with the lock released,
+    // and no thread waits for a frame's first use while it holds the graph.
+    const TCachedRoute& Lookup(TVReferenceFrame* source, TVReferenceFrame* target,
+                               std::unique_lock<std::recursive_mutex>& lock);
+    bool IsCached(TVReferenceFrame* source, TVReferenceFrame* target);
+    static TFrameEnds EndsOf(TVReferenceFrame* source, TVReferenceFrame* target);
+    void Search(TVReferenceFrame* source, TVReferenceFrame* target, const TFrameEnds& ends);
 
     std::vector<TNode> fNodes;
-    // Guards the memory below and the search count; recursive, since a search may make a
-    // frame's own transformation, which may ask for a route itself.
+    // Guards the memory below and the search count; recursive, so that a caller that holds it
+    // may ask again.
     mutable std::recursive_mutex fMutex;
     TCachedRoute fCachedRoute;
     std::string fCachedSourceName = "NULL";

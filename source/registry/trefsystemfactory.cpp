@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "frames/t3dlocalrefframe.h"
@@ -96,9 +97,18 @@ TRefSystemFactory& TRefSystemFactory::Instance() {
         // asked during the filling finds the registry instead of making another one.
         return *gFilling;
     }
-    gFilling = new TRefSystemFactory();
-    gFilling->Fill();
-    registry = gFilling;
+    // A filling that throws (memory ran out) leaves no half-filled registry behind: the next
+    // caller fills a new one.
+    std::unique_ptr<TRefSystemFactory> filling(new TRefSystemFactory());
+    gFilling = filling.get();
+    try {
+        filling->Fill();
+    } catch (...) {
+        gFilling = nullptr;
+        TGraph::DestroyGraphInstance();
+        throw;
+    }
+    registry = filling.release();
     gFilling = nullptr;
     gRegistry.store(registry, std::memory_order_release);
     return *registry;
