@@ -57,6 +57,8 @@ int RunFuzzInput(const std::uint8_t* data, std::size_t size) {
     const void* nul = size > 0 ? std::memchr(first, '\0', size) : nullptr;
     const char* const split = nul != nullptr ? static_cast<const char*>(nul) : last;
 
+    // Half of the inputs, those whose first byte is odd, ask for the report and the plot.
+    const bool withReportAndPlot = size > 0 && (data[0] & 1) != 0;
     const TTempDirectory directory;
     directory.Write("site.ACT", std::string(first, split));
     directory.Write("site.PAS", std::string(split == last ? last : split + 1, last));
@@ -71,22 +73,27 @@ int RunFuzzInput(const std::uint8_t* data, std::size_t size) {
             TZelmGridGeoid::SetOutsideHandler(ThrowOutsideGrid);
         std::ostringstream out;
         std::ostringstream err;
-        const char* const argv[] = {"kelvo", projectFile.c_str(), nullptr};
+        const char* const plain[] = {"kelvo", projectFile.c_str(), nullptr};
+        const char* const withOutputs[] = {"kelvo", "--json", "--plot", projectFile.c_str(),
+                                           nullptr};
         try {
-            code = TApplication::Main(2, argv, out, err);
+            code = withReportAndPlot ? TApplication::Main(4, withOutputs, out, err)
+                                     : TApplication::Main(2, plain, out, err);
         } catch (const TOutsideGrid&) {
             code = 1;
         }
         TZelmGridGeoid::SetOutsideHandler(previous);
     }
 
-    if (code != 0 && code != 1 && code != 3) {
+    if (code != 0 && code != 1 && code != 3 && code != 6) {
         Broken("exit code " + std::to_string(code), directory.Path());
     }
     std::set<std::string> names = directory.Entries();
     const bool listing = names.erase("site.KLV") > 0;
     const bool punch = names.erase("site.PUN") > 0;
     const bool coordinates = names.erase("site.COO") > 0;
+    const bool report = names.erase("site.json") > 0;
+    const bool plot = names.erase("site.svg") > 0;
     for (const char* input : {"site.ACT", "site.PAS", "project.nam"}) {
         if (names.erase(input) == 0) {
             Broken(std::string("the input file ") + input + " is gone", directory.Path());
@@ -95,12 +102,17 @@ int RunFuzzInput(const std::uint8_t* data, std::size_t size) {
     if (!names.empty()) {
         Broken("a file is left behind: " + *names.begin(), directory.Path());
     }
-    if (code == 0 && (!listing || punch != coordinates)) {
-        Broken("exit code 0 without the results listing, or with only one of the punch and "
-               "coordinates files",
+    // The set of result files: the report and the plot come with the listing when asked for.
+    const bool optional = report == withReportAndPlot && plot == withReportAndPlot;
+    if (code == 0 && !(listing && punch && coordinates && optional)) {
+        Broken("exit code 0 without every file of the set", directory.Path());
+    }
+    if (code == 6 && !(listing && !punch && !coordinates && optional)) {
+        Broken("exit code 6 without the error report (and the report and plot asked for), or "
+               "with a punch or coordinates file",
                directory.Path());
     }
-    if (code != 0 && (listing || punch || coordinates)) {
+    if ((code == 1 || code == 3) && (listing || punch || coordinates || report || plot)) {
         Broken("exit code " + std::to_string(code) + " with a result file", directory.Path());
     }
     return code;

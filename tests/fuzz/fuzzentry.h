@@ -16,13 +16,19 @@ namespace kelvo {
 // standard output and error discarded. A point outside the grid geoid, which ends the
 // program with exit code 1, ends the run the same way without ending the process.
 //
+// Inputs whose first byte is odd run with --json --plot, so that the report and the plot
+// join the set of result files.
+//
 // After the run the entry checks what the program promises about its files and stops the
 // process (abort, with the broken promise on standard error) when one is broken:
-// - the exit code is 0, 1 or 3 (the files exist and are named);
-// - no file but the inputs, the project file and the three result files is left behind (no
-//   temporary file);
-// - exit code 0 leaves the results listing, and the punch and coordinates files both or
-//   neither of them (a failed computation); any other exit code leaves no result file.
+// - the exit code is 0, 1, 3 or 6 (the files exist and are named);
+// - no file but the inputs, the project file and the result files is left behind (no
+//   temporary file, no earlier copy, no journal);
+// - exit code 0 leaves the whole set: listing, punch and coordinates files, and the report
+//   and plot when asked for;
+// - exit code 6 (a failed computation) leaves the error report in the listing, the report
+//   and plot when asked for, and no punch or coordinates file;
+// - exit codes 1 and 3 (reading failed) leave no result file.
 // Then the directory is removed with everything in it.
 //
 // Returns the program's exit code.
