@@ -1,5 +1,8 @@
 #include "estimation/tcomputation.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,6 +46,17 @@ void TComputation::Compute(const TSpatialPointList& active, const TSpatialPointL
     PairPoints(active, passive, transformList, transformCount);
     if (!fModel.Build(fPairs, scaleFixed, cartesianFrame, errorText)) {
         return;
+    }
+
+    fLargestNew = 0.0;
+    fLargestOld = 0.0;
+    for (const TPointPairObservation& observation : fModel.GetObservations()) {
+        for (int c = 0; c < 3; ++c) {
+            fLargestNew =
+                std::max(fLargestNew, std::fabs(observation.GetNewPosition().GetComponent(c)));
+            fLargestOld =
+                std::max(fLargestOld, std::fabs(observation.GetOldPosition().GetComponent(c)));
+        }
     }
 
     const double threshold = TConvergenceCheck::ThresholdForPrecision(precision);
@@ -224,7 +238,8 @@ TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string
     // unit of the last decimal the listing gives R and m, 10^-6 x threshold.
     fModel.SetOrientationIncrements(TEstimationModel::TOrientationIncrements::kAngles);
     TCycleOutcome outcome = Iterate(threshold, kPreviousStartIterations, sums, map);
-    if (outcome == TCycleOutcome::kConverged && closedForm.Agrees(fModel, kAgreement * threshold)) {
+    if (outcome == TCycleOutcome::kConverged && closedForm.Agrees(fModel, kAgreement * threshold) &&
+        ResidualsOfFinalValues(kAgreement * threshold)) {
         fCycleRecords.back().fConverged = true;
         return outcome;
     }
@@ -273,6 +288,7 @@ TComputation::TCycleOutcome TComputation::Iterate(double threshold, int count,
 }
 
 TComputation::TCycleOutcome TComputation::IterateOnRows(double threshold) {
+    const TPointPairRowBuilder rows(fModel);
     TDesignBuilder builder(fModel, fSystem);
     builder.SizeAndFill();
 
@@ -283,9 +299,11 @@ TComputation::TCycleOutcome TComputation::IterateOnRows(double threshold) {
         return TCycleOutcome::kSolveFailed;
     }
     solver.ComputeResiduals(fSystem, *fResult);
+    rows.ResidualMap(fResult->GetDx(), fLastMap);
 
     TConvergenceCheck check(fModel);
     check.SetThreshold(threshold);
+    check.SetResolution(Resolution());
     return check.Check(*fResult) ? TCycleOutcome::kConverged : TCycleOutcome::kNotConverged;
 }
 
@@ -302,8 +320,10 @@ TComputation::TCycleOutcome TComputation::IterateOnSums(double threshold, const 
     // The residuals are judged once the cycle ends; the standard deviations are left to the
     // cycle that ends the pass.
     rows.ResidualMap(fResult->GetDx(), map);
+    fLastMap = map;
     TConvergenceCheck check(fModel);
     check.SetThreshold(threshold);
+    check.SetResolution(Resolution());
     return check.ApplyIncrements(*fResult) ? TCycleOutcome::kConverged
                                            : TCycleOutcome::kNotConverged;
 }
@@ -331,6 +351,25 @@ bool TComputation::RejectWorst(double tolerance) {
     fRejections.push_back(TRejection{fCycles, worst, observations[worst].GetPair().GetNameText(),
                                      worstLength, tolerance});
     return true;
+}
+
+bool TComputation::ResidualsOfFinalValues(double tolerance) const {
+    double r[3][3];
+    fModel.GetOrientation().GetCurrentRotation(r);
+    const double m = fModel.GetScale().GetCurrent().GetValue();
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (!(std::fabs(fLastMap.fMap[i][j] - m * r[i][j]) <= tolerance * std::fabs(m))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+double TComputation::Resolution() const {
+    const double m = std::fabs(fModel.GetScale().GetCurrent().GetValue());
+    return 16.0 * std::numeric_limits<double>::epsilon() * std::max(fLargestNew, m * fLargestOld);
 }
 
 void TComputation::AssembleSolution() {

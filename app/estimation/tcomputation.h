@@ -116,13 +116,23 @@ public:
     //    points coincide or lie on one line in either system, kSingularMessage (no rotation
     //    is determined); when they do not fix the rotation otherwise, kIllConditionedMessage.
     // 2. The iteration of omega, phi, kappa, t and m from the values the previous cycle left,
-    //    at most kPreviousStartIterations times. When it converges and agrees with the closed
-    //    form (kAgreement), the cycle ends with it.
+    //    at most kPreviousStartIterations times. When it converges, agrees with the closed
+    //    form (kAgreement) and its residuals are those of its final values, the cycle ends
+    //    with it. The residuals judged are v = A dx + w of the last iteration, linear in the
+    //    increments; near phi = +-100 gon large increments of omega and kappa that cancel
+    //    turn R by their squares only, so the last step may pass the threshold while v misses
+    //    the fit by millimetres. Its map of the reduced positions (m R + dm R + m dR) must
+    //    therefore lie within kAgreement x threshold (relative to m) of m R at the final
+    //    values, element by element, like the rotation itself: a test of matrices, not of
+    //    angles, that no conditioning of the angles defeats.
     // 3. Otherwise the iteration starts again from the closed-form solution, with turns about
     //    the current rotation as orientation increments, for the rest of the kMaxIterations.
     //    It then normally converges at its first iteration, whatever the rotation, the scale
     //    or the precision. Non-convergence appends kNotConvergedMessage, a failed solve
     //    kIllConditionedMessage.
+    // Translation increments pass also within the resolution of the coordinates (16 epsilon
+    // times the largest new coordinate or m times the largest old one, see
+    // TConvergenceCheck::SetResolution): at 10^9 m no finer increment can come.
     // So the residuals judged are always those of the least-squares fit, the rotation is
     // proper and the scale positive.
     //
@@ -196,6 +206,12 @@ private:
     // Clears the active flag of the worst observation (see RunPass): true when one was
     // rejected.
     bool RejectWorst(double tolerance);
+    // Whether the residual map of the last iteration lies within tolerance x m of m R at the
+    // model's current values (see RunPass, step 2).
+    bool ResidualsOfFinalValues(double tolerance) const;
+    // The smallest translation increment the coordinates resolve at the current scale, in
+    // metres (see RunPass).
+    double Resolution() const;
 
     TPointPairList fPairs;
     TEstimationModel fModel;
@@ -208,6 +224,12 @@ private:
     std::size_t fSumsFormFrom = kSumsFormFrom;
     std::vector<TCycleRecord> fCycleRecords;
     std::vector<TRejection> fRejections;
+    // The residual map v = A dx + w of the last iteration (TPointPairRowBuilder::ResidualMap).
+    TCycleSums::TResidualMap fLastMap = {};
+    // The largest magnitude of a coordinate among the new and among the old positions of all
+    // observations (metres).
+    double fLargestNew = 0.0;
+    double fLargestOld = 0.0;
 };
 
 } // namespace kelvo
