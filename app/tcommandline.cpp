@@ -1,6 +1,10 @@
 #include "tcommandline.h"
 
+#include <charconv>
+#include <set>
 #include <utility>
+
+#include "input/tsigmafile.h"
 
 namespace kelvo {
 
@@ -25,7 +29,9 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments) {
         fAction = TAction::kUsageError;
         fProblem = std::move(problem);
     };
-    for (const std::string& argument : arguments) {
+    std::set<std::string> given;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
             continue;
@@ -39,9 +45,36 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments) {
                 }
                 return;
             }
-            bool* const option = argument == "--json"   ? &fOptions.fJsonReport
-                                 : argument == "--plot" ? &fOptions.fPlot
-                                                        : nullptr;
+            const std::string name = argument.substr(0, argument.find('='));
+            if (IsValueOption(name)) {
+                if (haveProjectFile) {
+                    fail("option '" + name + "' after the project file");
+                    return;
+                }
+                std::string value;
+                if (name.size() < argument.size()) {
+                    value = argument.substr(name.size() + 1);
+                } else if (++i < arguments.size()) {
+                    value = arguments[i];
+                } else {
+                    fail("option '" + name + "' needs a value");
+                    return;
+                }
+                if (!given.insert(name).second) {
+                    fail("option '" + name + "' given twice");
+                    return;
+                }
+                const std::string problem = SetValueOption(name, value);
+                if (!problem.empty()) {
+                    fail(problem);
+                    return;
+                }
+                continue;
+            }
+            bool* const option = argument == "--json"               ? &fOptions.fJsonReport
+                                 : argument == "--plot"             ? &fOptions.fPlot
+                                 : argument == "--apriori-variance" ? &fOptions.fAprioriVariance
+                                                                    : nullptr;
             if (option == nullptr) {
                 fail("unknown option '" + argument + "'");
                 return;
@@ -66,6 +99,37 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments) {
     }
 }
 
+bool TCommandLine::IsValueOption(const std::string& name) {
+    return name == "--sigma-new" || name == "--sigma-old" || name == "--sigmas" ||
+           name == "--alpha" || name == "--power" || name == "--confidence";
+}
+
+std::string TCommandLine::SetValueOption(const std::string& name, const std::string& value) {
+    if (name == "--sigmas") {
+        fOptions.fSigmaFile = value;
+        return value.empty() ? "option '--sigmas' needs a file name" : "";
+    }
+    if (name == "--sigma-new" || name == "--sigma-old") {
+        double plan = 0.0;
+        double height = 0.0;
+        if (!TSigmaFile::ParseDefault(value, plan, height)) {
+            return "option '" + name + "' takes PLAN[,HEIGHT] in millimetres, not '" + value + "'";
+        }
+        (name == "--sigma-new" ? fOptions.fSigmaNew : fOptions.fSigmaOld) = value;
+        return "";
+    }
+    double number = 0.0;
+    const char* const end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, number);
+    if (error != std::errc() || stop != end || !(number > 0.0 && number < 1.0)) {
+        return "option '" + name + "' takes a number between 0 and 1, not '" + value + "'";
+    }
+    (name == "--alpha"   ? fOptions.fAlpha
+     : name == "--power" ? fOptions.fPower
+                         : fOptions.fConfidence) = number;
+    return "";
+}
+
 std::string TCommandLine::Usage() {
     return "Usage: kelvo [--json] [--plot] [--] [PROJECT_FILE]\n"
            "       kelvo --help | --version\n"
@@ -76,6 +140,10 @@ std::string TCommandLine::Usage() {
            "(.PUN) and the coordinates file (.COO) beside the active file.\n"
            "  --json  also write the quality report (.json) beside them\n"
            "  --plot  also write the residual plot (.svg) beside them\n"
+           "  --sigma-new PLAN[,HEIGHT], --sigma-old PLAN[,HEIGHT]  a-priori standard\n"
+           "          deviations (mm) of the new and old coordinates; --sigmas FILE per point\n"
+           "  --alpha A, --power P, --confidence C  the tests' settings (0.001, 0.80, 0.95)\n"
+           "  --apriori-variance  precision of transformed points from sigma0 = 1\n"
            "Exit codes: 0 done, 1-4 missing or faulty inputs, 5 a result file not written,\n"
            "6 computation failed (error report in the .KLV), 64 wrong command line.\n"
            "See README.md for the file formats.\n";

@@ -12,6 +12,18 @@ struct TRunOptions {
     bool fJsonReport = false;
     // --plot: the residual plot (the listing's name with the extension "svg").
     bool fPlot = false;
+    // --sigma-new, --sigma-old PLAN[,HEIGHT]: the texts as given (TSigmaFile::ParseDefault
+    // accepted them); empty when not given. --sigmas FILE: the sigma file, or empty.
+    std::string fSigmaNew;
+    std::string fSigmaOld;
+    std::string fSigmaFile;
+    // --alpha, --power, --confidence: the hypothesis tests' settings, each in (0, 1).
+    double fAlpha = 0.001;
+    double fPower = 0.80;
+    double fConfidence = 0.95;
+    // --apriori-variance: the precision of transformed points from sigma0 = 1 instead of the
+    // estimated one.
+    bool fAprioriVariance = false;
 };
 
 // The program's command line:
@@ -21,9 +33,12 @@ struct TRunOptions {
 //                          options, for a name that starts with "-"
 //   kelvo --help           prints the usage to standard output
 //   kelvo --version        prints the version to standard output
-// OPTIONS are --json and --plot (TRunOptions), in any order, each at most once, before the
-// project file. Anything else (another option, an option after the project file, a second
-// project file) is a usage error.
+// OPTIONS are --json, --plot and --apriori-variance, and the options with a value, given as
+// "--name VALUE" or "--name=VALUE": --sigma-new, --sigma-old (PLAN[,HEIGHT] in millimetres),
+// --sigmas FILE, --alpha, --power, --confidence (numbers in (0, 1)) (TRunOptions), in any
+// order, each at most once, before the project file. Anything else (another option, an
+// option after the project file, a missing or wrong value, a second project file) is a usage
+// error.
 class TCommandLine {
 public:
     enum class TAction { kRun, kHelp, kVersion, kUsageError };
@@ -54,6 +69,9 @@ public:
 
 private:
     void Parse(const std::vector<std::string>& arguments);
+    static bool IsValueOption(const std::string& name);
+    // Sets the option from its value; the problem, or empty when the value was right.
+    std::string SetValueOption(const std::string& name, const std::string& value);
 
     TAction fAction = TAction::kRun;
     std::string fProjectFile = kDefaultProjectFile;
