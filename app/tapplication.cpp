@@ -97,6 +97,10 @@ int TApplication::Run() {
     }
 
     int result = RunProject(LocationOf(fProjectFileName));
+    if (result == 0 &&
+        !fProject->SetUpPrecision(fOptions.fSigmaNew, fOptions.fSigmaOld, fOptions.fSigmaFile)) {
+        result = 1;
+    }
     if (fProject->GetErrorText().empty() && result == 0) {
         fProject->Compute();
         if (!fProject->WriteResults()) {

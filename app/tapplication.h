@@ -21,7 +21,8 @@ class TProject;
 // or "svg". Its result is the exit code:
 //   0 the results are in the three result files;
 //   1 project file missing; active or passive file missing or not a regular file; a result
-//     file named like an input file; messages reading the passive file;
+//     file named like an input file; messages reading the passive file; a malformed sigma
+//     file or a common point without new-system precision (TProject::SetUpPrecision);
 //   2 passive file parameters not defined; the project could not be created;
 //   3 messages reading the active file;
 //   4 active file parameters not defined;

@@ -59,7 +59,29 @@ int TProject::ReadInputs(const TFileLocation& activeFile, const TFileLocation& p
     return 0;
 }
 
+bool TProject::SetUpPrecision(const std::string& sigmaNew, const std::string& sigmaOld,
+                              const std::string& sigmaFile) {
+    double plan = 0.0;
+    double height = 0.0;
+    if (TSigmaFile::ParseDefault(sigmaNew, plan, height)) {
+        fSigmas.SetDefault(TSigmaFile::kNew, plan, height);
+    }
+    if (TSigmaFile::ParseDefault(sigmaOld, plan, height)) {
+        fSigmas.SetDefault(TSigmaFile::kOld, plan, height);
+    }
+    return (sigmaFile.empty() || fSigmas.Read(sigmaFile, fErrorText)) &&
+           fSigmas.Check(fActivePointFile.GetPointList(), fPassivePointFile.GetPointList(),
+                         fWarnings, fErrorText);
+}
+
 void TProject::Compute() {
+    if (fSigmas.IsGiven()) {
+        fComputation.SetPrecision(
+            [this](const std::string& name, double* sigmaNew, double* sigmaOld) {
+                fSigmas.Get(name, TSigmaFile::kNew, sigmaNew);
+                fSigmas.Get(name, TSigmaFile::kOld, sigmaOld);
+            });
+    }
     int transformCount = fTransformList.GetPointCount();
     try {
         fComputation.Compute(fActivePointFile.GetPointList(), fPassivePointFile.GetPointList(),

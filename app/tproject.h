@@ -8,6 +8,7 @@
 #include "estimation/tcarriedpoints.h"
 #include "estimation/tcomputation.h"
 #include "input/tprojectinputs.h"
+#include "input/tsigmafile.h"
 #include "projectframework/streamformatters/tfilelocation.h"
 #include "twarninglist.h"
 
@@ -61,6 +62,15 @@ public:
     // to the error text. A point whose position cannot be carried into the computation's
     // frame (an "incorrect value" angle) ends the computation with a message naming it.
     void Compute();
+
+    // The a-priori precision of the run (the options --sigma-new, --sigma-old, --sigmas),
+    // once both files are read: reads the sigma file and checks it against the points
+    // (TSigmaFile::Read, Check; its warnings join the run's). False, with the messages in the
+    // error text, on a malformed sigma file or a common point without new-system precision.
+    // Compute then estimates weighted (TComputation::SetPrecision) when any precision is given.
+    bool SetUpPrecision(const std::string& sigmaNew, const std::string& sigmaOld,
+                        const std::string& sigmaFile);
+    const TSigmaFile& GetSigmas() const { return fSigmas; }
 
     // The computation with its results (pairs, model, solution) for the result writers.
     TComputation& GetComputation() { return fComputation; }
@@ -165,6 +175,7 @@ private:
     TFileLocation fPunchFile;
     TFileLocation fCoordinatesFile;
     TComputation fComputation;
+    TSigmaFile fSigmas;
     // The transform list carried into the new system once for the result files.
     TCarriedPoints fCarried;
 };

@@ -48,6 +48,25 @@ void TComputation::Compute(const TSpatialPointList& active, const TSpatialPointL
         return;
     }
 
+    fCovariances.clear();
+    if (fPrecision) {
+        for (const TPointPairObservation& observation : fModel.GetObservations()) {
+            const TPointPair& pair = observation.GetPair();
+            double sigmas[2][3];
+            fPrecision(pair.GetNameText(), sigmas[0], sigmas[1]);
+            TPointCovariance covariance;
+            if (!TPointCovariance::Propagate(*pair.GetActivePoint(), sigmas[0], cartesianFrame,
+                                             covariance.fNew) ||
+                !TPointCovariance::Propagate(*pair.GetPassivePoint(), sigmas[1], cartesianFrame,
+                                             covariance.fOld)) {
+                errorText += "Point " + pair.GetNameText() +
+                             ": its precision cannot be carried into the Cartesian frame\n";
+                return;
+            }
+            fCovariances.push_back(covariance);
+        }
+    }
+
     fLargestNew = 0.0;
     fLargestOld = 0.0;
     for (const TPointPairObservation& observation : fModel.GetObservations()) {
@@ -144,7 +163,7 @@ void TComputation::RunPass(bool reject, double tolerance, double threshold,
     if (c > 2) {
         // Every observation is active when a pass starts.
         std::unique_ptr<TCycleSums> sums;
-        if (reject && c >= fSumsFormFrom) {
+        if (reject && c >= fSumsFormFrom && !IsWeighted()) {
             sums = std::make_unique<TCycleSums>();
             sums->Build(fModel.GetObservations());
         }
@@ -157,7 +176,10 @@ void TComputation::RunPass(bool reject, double tolerance, double threshold,
                 continue;
             }
             fModel.Prepare();
-            const TCycleOutcome outcome = RunCycle(threshold, errorText);
+            TCycleOutcome outcome = RunCycle(threshold, errorText);
+            if (IsWeighted() && outcome == TCycleOutcome::kConverged) {
+                outcome = RunWeightedCycle(threshold, errorText);
+            }
             // A cycle whose normal equations could not be solved has no residuals to judge
             // by; a cycle that did not converge is judged by those of its last iteration.
             if (reject && outcome != TCycleOutcome::kSolveFailed && RejectWorst(tolerance)) {
@@ -213,6 +235,8 @@ TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string
                                                    TCycleSums::TResidualMap* map) {
     ++fCycles;
     fCycleRecords.push_back(TCycleRecord{fPass, 0, false});
+    // The reduced translation of the unweighted fit is 0; a weighted cycle before left its own.
+    fModel.GetTranslation().SetCurrent(TFreeVector(0.0, 0.0, 0.0, 0));
     fCycleRecords.back().fSumsForm = sums != nullptr;
     const int u = fModel.GetParameterCount();
     // The sums form keeps no rows.
@@ -351,6 +375,70 @@ bool TComputation::RejectWorst(double tolerance) {
     fRejections.push_back(TRejection{fCycles, worst, observations[worst].GetPair().GetNameText(),
                                      worstLength, tolerance});
     return true;
+}
+
+TComputation::TCycleOutcome TComputation::RunWeightedCycle(double threshold,
+                                                           std::string& errorText) {
+    TObservationList& observations = fModel.GetObservations();
+    const TPositionVector& oldCentroid = observations.GetOldCentroid();
+    const TPositionVector& newCentroid = observations.GetNewCentroid();
+    std::vector<TWeightedSimilarity::TPoint> points;
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < observations.Size(); ++i) {
+        if (observations[i].IsActive() == 0) {
+            continue;
+        }
+        TWeightedSimilarity::TPoint point;
+        for (int c = 0; c < 3; ++c) {
+            point.fOld[c] =
+                observations[i].GetOldPosition().GetComponent(c) - oldCentroid.GetComponent(c);
+            point.fNew[c] =
+                observations[i].GetNewPosition().GetComponent(c) - newCentroid.GetComponent(c);
+        }
+        point.fCovariance = fCovariances[i];
+        points.push_back(point);
+        places.push_back(i);
+    }
+    double r[3][3];
+    fModel.GetOrientation().GetCurrentRotation(r);
+    const double zero[3] = {0.0, 0.0, 0.0};
+    TWeightedSimilarity weighted(r, fModel.GetScale().GetCurrent().GetValue(), zero,
+                                 fModel.GetScale().IsFree(0) != 0);
+    const TWeightedSimilarity::TStatus status =
+        weighted.Solve(points, threshold, Resolution(), kMaxIterations);
+    fIterations += weighted.GetIterations();
+    fCycleRecords.back().fIterations += weighted.GetIterations();
+    if (status == TWeightedSimilarity::TStatus::kSingular) {
+        fCycleRecords.back().fConverged = false;
+        errorText += kIllConditionedMessage;
+        errorText += '\n';
+        return TCycleOutcome::kSolveFailed;
+    }
+    weighted.GetRotation(r);
+    fModel.GetOrientation().SetCurrentRotation(r);
+    if (fModel.GetScale().IsFree(0) != 0) {
+        fModel.GetScale().SetCurrent(TScalar(weighted.GetScale()));
+    }
+    fModel.GetTranslation().SetCurrent(TFreeVector(
+        weighted.GetTranslation(0), weighted.GetTranslation(1), weighted.GetTranslation(2), 0));
+    // The residuals judged are those of the weighted solution: t + m R x~ - X~.
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        double e[3];
+        for (int c = 0; c < 3; ++c) {
+            e[c] = weighted.GetTranslation(c) - points[k].fNew[c];
+            for (int d = 0; d < 3; ++d) {
+                e[c] += weighted.GetScale() * weighted.GetRotation(c, d) * points[k].fOld[d];
+            }
+        }
+        observations[places[k]].SetResidual(TFreeVector(e[0], e[1], e[2], 0));
+    }
+    if (status == TWeightedSimilarity::TStatus::kNotConverged) {
+        fCycleRecords.back().fConverged = false;
+        errorText += kNotConvergedMessage;
+        errorText += '\n';
+        return TCycleOutcome::kNotConverged;
+    }
+    return TCycleOutcome::kConverged;
 }
 
 bool TComputation::ResidualsOfFinalValues(double tolerance) const {

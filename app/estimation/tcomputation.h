@@ -2,6 +2,7 @@
 #define KELVO_APP_ESTIMATION_TCOMPUTATION_H
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "estimation/tleastsquaresresult.h"
 #include "estimation/tleastsquaressystem.h"
 #include "estimation/tpointpair.h"
+#include "estimation/tweightedsimilarity.h"
 #include "transformations/thelmerttransformation.h"
 
 namespace kelvo {
@@ -71,6 +73,11 @@ public:
         // The cycle ran in the sums form (see RunPass).
         bool fSumsForm = false;
     };
+
+    // The a-priori standard deviations of a common point's coordinates (metres, along the
+    // axes of its files: x, y, z or x, y, h) in the new and the old system.
+    using TPrecisionLookup =
+        std::function<void(const std::string& name, double newSigma[3], double oldSigma[3])>;
 
     TComputation();
     TComputation(const TComputation&) = delete;
@@ -157,6 +164,20 @@ public:
     // translation group's current value.
     virtual void AssembleSolution();
 
+    // With a lookup, Compute estimates in the Gauss-Helmert model (TWeightedSimilarity) with
+    // the covariances of every pair, carried into the Cartesian frame of the estimation
+    // (TPointCovariance::Propagate); with old standard deviations all 0 that is the weighted
+    // Gauss-Markov model. Every cycle then first runs as without it (its closed form and
+    // iteration, from a zero reduced translation) and continues from that solution with the
+    // weighted iteration; the residuals it leaves for the rejection are t + m R x~ - X~ of
+    // the weighted solution. The sums form is not used. An empty lookup (the default) leaves
+    // the unweighted estimation as it is.
+    void SetPrecision(TPrecisionLookup lookup) { fPrecision = std::move(lookup); }
+    bool IsWeighted() const { return static_cast<bool>(fPrecision); }
+    // The covariances of every observation (list order) of the last Compute; empty when
+    // unweighted.
+    const std::vector<TPointCovariance>& GetCovariances() const { return fCovariances; }
+
     // H(x) = m R x + T from the model's current omega, phi, kappa, m and translation; the
     // transformation from the old into the new system once HasSolution is true.
     THelmertTransformation BuildTransformation() const;
@@ -206,6 +227,8 @@ private:
     // Clears the active flag of the worst observation (see RunPass): true when one was
     // rejected.
     bool RejectWorst(double tolerance);
+    // The weighted iteration from the unweighted solution of the cycle (see SetPrecision).
+    TCycleOutcome RunWeightedCycle(double threshold, std::string& errorText);
     // Whether the residual map of the last iteration lies within tolerance x m of m R at the
     // model's current values (see RunPass, step 2).
     bool ResidualsOfFinalValues(double tolerance) const;
@@ -230,6 +253,8 @@ private:
     // observations (metres).
     double fLargestNew = 0.0;
     double fLargestOld = 0.0;
+    TPrecisionLookup fPrecision;
+    std::vector<TPointCovariance> fCovariances;
 };
 
 } // namespace kelvo
