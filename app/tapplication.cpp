@@ -125,7 +125,8 @@ int TApplication::Run() {
 
 bool TApplication::WriteOptionalOutputs() {
     const std::string listingName = fProject->GetListingFile().GetFullName();
-    const TRunOutcome run{*fProject, fProject->GetComputation(), fProject->GetCarriedPoints()};
+    const TRunOutcome run{*fProject, fProject->GetComputation(), fProject->GetCarriedPoints(),
+                          &fProject->GetSigmas()};
     bool written = true;
     std::string failure;
     if (fOptions.fJsonReport && !TQualityReport::Write(run, listingName, failure)) {

@@ -177,7 +177,10 @@ void TComputation::RunPass(bool reject, double tolerance, double threshold,
             }
             fModel.Prepare();
             TCycleOutcome outcome = RunCycle(threshold, errorText);
-            if (IsWeighted() && outcome == TCycleOutcome::kConverged) {
+            // A pass that does not reject (the scale held at 1 before it is estimated) only
+            // gives pass 2 its start: the weighted fit, far from the data at m = 1, is left
+            // to pass 2.
+            if (IsWeighted() && reject && outcome == TCycleOutcome::kConverged) {
                 outcome = RunWeightedCycle(threshold, errorText);
             }
             // A cycle whose normal equations could not be solved has no residuals to judge

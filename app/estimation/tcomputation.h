@@ -167,11 +167,11 @@ public:
     // With a lookup, Compute estimates in the Gauss-Helmert model (TWeightedSimilarity) with
     // the covariances of every pair, carried into the Cartesian frame of the estimation
     // (TPointCovariance::Propagate); with old standard deviations all 0 that is the weighted
-    // Gauss-Markov model. Every cycle then first runs as without it (its closed form and
-    // iteration, from a zero reduced translation) and continues from that solution with the
-    // weighted iteration; the residuals it leaves for the rejection are t + m R x~ - X~ of
-    // the weighted solution. The sums form is not used. An empty lookup (the default) leaves
-    // the unweighted estimation as it is.
+    // Gauss-Markov model. Every cycle of a rejecting pass then first runs as without it (its closed
+    // form and iteration, from a zero reduced translation) and continues from that solution with
+    // the weighted iteration; the residuals it leaves for the rejection are t + m R x~ - X~ of the
+    // weighted solution. The sums form is not used. An empty lookup (the default) leaves the
+    // unweighted estimation as it is.
     void SetPrecision(TPrecisionLookup lookup) { fPrecision = std::move(lookup); }
     bool IsWeighted() const { return static_cast<bool>(fPrecision); }
     // The covariances of every observation (list order) of the last Compute; empty when

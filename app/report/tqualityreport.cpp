@@ -10,8 +10,10 @@
 
 #include "estimation/tadjustmentstatistics.h"
 #include "estimation/tcomputation.h"
+#include "estimation/tweightedsimilarity.h"
 #include "input/tlatin1text.h"
 #include "input/tprojectinputs.h"
+#include "input/tsigmafile.h"
 #include "numeric/tangle.h"
 #include "numeric/trotationmatrix.h"
 #include "report/trunoutcome.h"
@@ -219,6 +221,74 @@ Json CommonPoints(const TEstimationModel& model, const TAdjustmentStatistics& st
     return points;
 }
 
+// "stochastic_model": the model of the estimation and the precision it was given.
+Json StochasticModel(const TComputation& computation, const TSigmaFile* sigmas) {
+    const auto defaults = [sigmas](TSigmaFile::TSystem system) {
+        if (sigmas == nullptr || !sigmas->HasDefault(system)) {
+            return Json(nullptr);
+        }
+        const double* value = sigmas->GetDefault(system);
+        return Json::array({Number(value[0] * 1000.0), Number(value[2] * 1000.0)});
+    };
+    Json model;
+    model["model"] = !computation.IsWeighted()                     ? "unweighted"
+                     : sigmas != nullptr && sigmas->HasOldErrors() ? "errors-in-both"
+                                                                   : "weighted";
+    model["sigma_new_mm"] = defaults(TSigmaFile::kNew);
+    model["sigma_old_mm"] = defaults(TSigmaFile::kOld);
+    model["sigma_file"] = sigmas != nullptr && !sigmas->GetPath().empty()
+                              ? Json(FileNameText(sigmas->GetPath()))
+                              : Json(nullptr);
+    return model;
+}
+
+// The figures of the weighted solution (TWeightedSimilarity::Figures) for the accepted
+// observations, in list order (empty for the rejected ones); false when they cannot be had.
+bool WeightedFigures(const TComputation& computation,
+                     std::vector<TWeightedSimilarity::TFigures>& figures, int& unknowns) {
+    const TEstimationModel& model = computation.GetModel();
+    const TObservationList& observations = model.GetObservations();
+    const TPositionVector& oldCentroid = observations.GetOldCentroid();
+    const TPositionVector& newCentroid = observations.GetNewCentroid();
+    const TSolution solution(model);
+    // The reduced translation t = T + m R x_mean - X_mean of the assembled solution.
+    double t[3];
+    for (int c = 0; c < 3; ++c) {
+        t[c] = solution.t[c] - newCentroid.GetComponent(c);
+        for (int d = 0; d < 3; ++d) {
+            t[c] += solution.scale * solution.r[c][d] * oldCentroid.GetComponent(d);
+        }
+    }
+    std::vector<TWeightedSimilarity::TPoint> points;
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < observations.Size(); ++i) {
+        if (observations[i].IsActive() == 0) {
+            continue;
+        }
+        TWeightedSimilarity::TPoint point;
+        for (int c = 0; c < 3; ++c) {
+            point.fOld[c] =
+                observations[i].GetOldPosition().GetComponent(c) - oldCentroid.GetComponent(c);
+            point.fNew[c] =
+                observations[i].GetNewPosition().GetComponent(c) - newCentroid.GetComponent(c);
+        }
+        point.fCovariance = computation.GetCovariances()[i];
+        points.push_back(point);
+        places.push_back(i);
+    }
+    TWeightedSimilarity weighted(solution.r, solution.scale, t, model.GetScale().IsFree(0) != 0);
+    std::vector<TWeightedSimilarity::TFigures> accepted;
+    if (!weighted.Figures(points, accepted)) {
+        return false;
+    }
+    unknowns = weighted.GetUnknownCount();
+    figures.assign(observations.Size(), TWeightedSimilarity::TFigures());
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        figures[places[k]] = accepted[k];
+    }
+    return true;
+}
+
 // "proj", "matrix_4x4", "inverse" and the frames.
 Json Transformation(const TSolution& solution, const TProjectInputs& inputs) {
     const double m = solution.scale;
@@ -342,7 +412,24 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
         }
         report["rotation_matrix"] = matrix;
         report["common_points"] = CommonPoints(model, statistics);
+        std::vector<TWeightedSimilarity::TFigures> weighted;
+        int unknowns = 0;
+        if (computation.IsWeighted() && WeightedFigures(computation, weighted, unknowns)) {
+            // The redundancy numbers of the weighted solution, of both systems' coordinates.
+            Json& points = report["common_points"];
+            const bool oldErrors = run.fSigmas != nullptr && run.fSigmas->HasOldErrors();
+            for (std::size_t i = 0; i < points.size() && i < weighted.size(); ++i) {
+                if (model.GetObservations()[i].IsActive() == 0) {
+                    continue;
+                }
+                points[i]["redundancy_numbers"] = Triple(weighted[i].fRedundancyNew);
+                if (oldErrors) {
+                    points[i]["redundancy_numbers_old"] = Triple(weighted[i].fRedundancyOld);
+                }
+            }
+        }
     }
+    report["stochastic_model"] = StochasticModel(computation, run.fSigmas);
 
     Json rejections = Json::array();
     for (const TComputation::TRejection& rejection : computation.GetRejections()) {
