@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "estimation/thypothesistests.h"
 #include "registry/trefsystemfactory.h"
 #include "report/tqualityreport.h"
 #include "report/tresidualplot.h"
@@ -111,6 +112,13 @@ int TApplication::Run() {
         } else {
             if (!fProject->GetErrorText().empty()) {
                 result = 6;
+            } else if (fProject->GetSigmas().IsGiven()) {
+                // The points the test of a point flags, for standard error and the report;
+                // opt-in with the a-priori precision, so that a plain run says what it said.
+                THypothesisTests tests;
+                if (tests.Compute(fProject->GetComputation(), TestSettings())) {
+                    tests.AddWarnings(fProject->GetComputation(), fProject->GetWarnings());
+                }
             }
             if (!WriteOptionalOutputs()) {
                 result = 5;
@@ -126,7 +134,7 @@ int TApplication::Run() {
 bool TApplication::WriteOptionalOutputs() {
     const std::string listingName = fProject->GetListingFile().GetFullName();
     const TRunOutcome run{*fProject, fProject->GetComputation(), fProject->GetCarriedPoints(),
-                          &fProject->GetSigmas()};
+                          &fProject->GetSigmas(), TestSettings()};
     bool written = true;
     std::string failure;
     if (fOptions.fJsonReport && !TQualityReport::Write(run, listingName, failure)) {
@@ -139,6 +147,14 @@ bool TApplication::WriteOptionalOutputs() {
         written = false;
     }
     return written;
+}
+
+TTestSettings TApplication::TestSettings() const {
+    TTestSettings settings;
+    settings.fAlpha = fOptions.fAlpha;
+    settings.fPower = fOptions.fPower;
+    settings.fConfidence = fOptions.fConfidence;
+    return settings;
 }
 
 int TApplication::RunProject(const TFileLocation& projectFile) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "estimation/thypothesistests.h"
 #include "projectframework/streamformatters/tfilelocation.h"
 #include "tcommandline.h"
 
@@ -85,6 +86,8 @@ public:
     static std::string OutputName(const std::string& activeFullName, const std::string& extension);
 
 private:
+    // The settings of the hypothesis tests from the options.
+    TTestSettings TestSettings() const;
     // The outputs the options ask for, once the results (or the error report) are written:
     // the quality report, then the residual plot. False, with the reason on the error stream,
     // when one could not be written.

@@ -444,6 +444,62 @@ TComputation::TCycleOutcome TComputation::RunWeightedCycle(double threshold,
     return TCycleOutcome::kConverged;
 }
 
+bool TComputation::PointFigures(std::vector<TWeightedSimilarity::TFigures>& figures, int& unknowns,
+                                double& omega) const {
+    if (!fSolved) {
+        return false;
+    }
+    const TObservationList& observations = fModel.GetObservations();
+    const TPositionVector& oldCentroid = observations.GetOldCentroid();
+    const TPositionVector& newCentroid = observations.GetNewCentroid();
+    double r[3][3];
+    fModel.GetOrientation().GetCurrentRotation(r);
+    const double m = fModel.GetScale().GetCurrent().GetValue();
+    // The reduced translation t = T + m R x_mean - X_mean of the assembled solution.
+    double t[3];
+    for (int c = 0; c < 3; ++c) {
+        t[c] = fModel.GetTranslation().GetCurrent().GetComponent(c) - newCentroid.GetComponent(c);
+        for (int d = 0; d < 3; ++d) {
+            t[c] += m * r[c][d] * oldCentroid.GetComponent(d);
+        }
+    }
+    std::vector<TWeightedSimilarity::TPoint> points;
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < observations.Size(); ++i) {
+        if (observations[i].IsActive() == 0) {
+            continue;
+        }
+        TWeightedSimilarity::TPoint point;
+        for (int c = 0; c < 3; ++c) {
+            point.fOld[c] =
+                observations[i].GetOldPosition().GetComponent(c) - oldCentroid.GetComponent(c);
+            point.fNew[c] =
+                observations[i].GetNewPosition().GetComponent(c) - newCentroid.GetComponent(c);
+        }
+        if (IsWeighted()) {
+            point.fCovariance = fCovariances[i];
+        } else {
+            for (int c = 0; c < 3; ++c) {
+                point.fCovariance.fNew[c][c] = 1.0;
+            }
+        }
+        points.push_back(point);
+        places.push_back(i);
+    }
+    TWeightedSimilarity solution(r, m, t, fModel.GetScale().IsFree(0) != 0);
+    std::vector<TWeightedSimilarity::TFigures> accepted;
+    if (!solution.Figures(points, accepted)) {
+        return false;
+    }
+    unknowns = solution.GetUnknownCount();
+    omega = solution.GetOmega();
+    figures.assign(observations.Size(), TWeightedSimilarity::TFigures());
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        figures[places[k]] = accepted[k];
+    }
+    return true;
+}
+
 bool TComputation::ResidualsOfFinalValues(double tolerance) const {
     double r[3][3];
     fModel.GetOrientation().GetCurrentRotation(r);

@@ -178,6 +178,14 @@ public:
     // unweighted.
     const std::vector<TPointCovariance>& GetCovariances() const { return fCovariances; }
 
+    // The figures of the solution (TWeightedSimilarity::Figures at the assembled omega, phi,
+    // kappa, m and T) for every observation in list order, those of rejected ones left at
+    // zero, with u and Omega = v^T P v. Without a precision the new coordinates have unit
+    // covariances (metres squared) and the old ones none. False before a solution or when
+    // the normal equations cannot be inverted.
+    bool PointFigures(std::vector<TWeightedSimilarity::TFigures>& figures, int& unknowns,
+                      double& omega) const;
+
     // H(x) = m R x + T from the model's current omega, phi, kappa, m and translation; the
     // transformation from the old into the new system once HasSolution is true.
     THelmertTransformation BuildTransformation() const;

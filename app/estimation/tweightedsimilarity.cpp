@@ -380,11 +380,14 @@ bool TWeightedSimilarity::Figures(const std::vector<TPoint>& points,
             }
         }
         double qInverse[3][3];
-        double qe[3];
-        f.fTest = Invert(f.fCofactor, qInverse)
-                      ? (Apply(qInverse, f.fResidual, qe),
-                         f.fResidual[0] * qe[0] + f.fResidual[1] * qe[1] + f.fResidual[2] * qe[2])
-                      : kNaN;
+        if (Invert(f.fCofactor, qInverse)) {
+            Apply(qInverse, f.fResidual, f.fTestVector);
+            f.fTest = f.fResidual[0] * f.fTestVector[0] + f.fResidual[1] * f.fTestVector[1] +
+                      f.fResidual[2] * f.fTestVector[2];
+        } else {
+            f.fTest = kNaN;
+            f.fTestVector[0] = f.fTestVector[1] = f.fTestVector[2] = kNaN;
+        }
         // k = -W e at the solution; vX = -Sigma_X k, vx = Sigma_x m R^T k.
         double k3[3];
         Apply(w, f.fResidual, k3);

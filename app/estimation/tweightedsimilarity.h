@@ -60,6 +60,7 @@ public:
         double fResidual[3];             // e = t + m R x - X (metres)
         double fCofactor[3][3];          // Q_e (metres squared)
         double fTest;                    // e^T Q_e^-1 e (NaN when Q_e is singular)
+        double fTestVector[3];           // Q_e^-1 e (NaN when Q_e is singular)
         double fConditionCofactor[3][3]; // Q_w
         double fResidualNew[3];          // vX (metres)
         double fResidualOld[3];          // vx (metres)

@@ -10,6 +10,7 @@
 
 #include "estimation/tadjustmentstatistics.h"
 #include "estimation/tcomputation.h"
+#include "estimation/thypothesistests.h"
 #include "estimation/tweightedsimilarity.h"
 #include "input/tlatin1text.h"
 #include "input/tprojectinputs.h"
@@ -242,53 +243,6 @@ Json StochasticModel(const TComputation& computation, const TSigmaFile* sigmas) 
     return model;
 }
 
-// The figures of the weighted solution (TWeightedSimilarity::Figures) for the accepted
-// observations, in list order (empty for the rejected ones); false when they cannot be had.
-bool WeightedFigures(const TComputation& computation,
-                     std::vector<TWeightedSimilarity::TFigures>& figures, int& unknowns) {
-    const TEstimationModel& model = computation.GetModel();
-    const TObservationList& observations = model.GetObservations();
-    const TPositionVector& oldCentroid = observations.GetOldCentroid();
-    const TPositionVector& newCentroid = observations.GetNewCentroid();
-    const TSolution solution(model);
-    // The reduced translation t = T + m R x_mean - X_mean of the assembled solution.
-    double t[3];
-    for (int c = 0; c < 3; ++c) {
-        t[c] = solution.t[c] - newCentroid.GetComponent(c);
-        for (int d = 0; d < 3; ++d) {
-            t[c] += solution.scale * solution.r[c][d] * oldCentroid.GetComponent(d);
-        }
-    }
-    std::vector<TWeightedSimilarity::TPoint> points;
-    std::vector<std::size_t> places;
-    for (std::size_t i = 0; i < observations.Size(); ++i) {
-        if (observations[i].IsActive() == 0) {
-            continue;
-        }
-        TWeightedSimilarity::TPoint point;
-        for (int c = 0; c < 3; ++c) {
-            point.fOld[c] =
-                observations[i].GetOldPosition().GetComponent(c) - oldCentroid.GetComponent(c);
-            point.fNew[c] =
-                observations[i].GetNewPosition().GetComponent(c) - newCentroid.GetComponent(c);
-        }
-        point.fCovariance = computation.GetCovariances()[i];
-        points.push_back(point);
-        places.push_back(i);
-    }
-    TWeightedSimilarity weighted(solution.r, solution.scale, t, model.GetScale().IsFree(0) != 0);
-    std::vector<TWeightedSimilarity::TFigures> accepted;
-    if (!weighted.Figures(points, accepted)) {
-        return false;
-    }
-    unknowns = weighted.GetUnknownCount();
-    figures.assign(observations.Size(), TWeightedSimilarity::TFigures());
-    for (std::size_t k = 0; k < places.size(); ++k) {
-        figures[places[k]] = accepted[k];
-    }
-    return true;
-}
-
 // "proj", "matrix_4x4", "inverse" and the frames.
 Json Transformation(const TSolution& solution, const TProjectInputs& inputs) {
     const double m = solution.scale;
@@ -414,7 +368,8 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
         report["common_points"] = CommonPoints(model, statistics);
         std::vector<TWeightedSimilarity::TFigures> weighted;
         int unknowns = 0;
-        if (computation.IsWeighted() && WeightedFigures(computation, weighted, unknowns)) {
+        double omega = 0.0;
+        if (computation.IsWeighted() && computation.PointFigures(weighted, unknowns, omega)) {
             // The redundancy numbers of the weighted solution, of both systems' coordinates.
             Json& points = report["common_points"];
             const bool oldErrors = run.fSigmas != nullptr && run.fSigmas->HasOldErrors();
@@ -430,6 +385,46 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
         }
     }
     report["stochastic_model"] = StochasticModel(computation, run.fSigmas);
+    THypothesisTests tests;
+    const bool tested = solved && tests.Compute(computation, run.fTestSettings);
+    report["test_settings"] = {
+        {"alpha", run.fTestSettings.fAlpha},
+        {"power", run.fTestSettings.fPower},
+        {"alpha_global", run.fTestSettings.fAlphaGlobal},
+        {"confidence", run.fTestSettings.fConfidence},
+        {"lambda0", Number(THypothesisTests::NonCentrality(run.fTestSettings.fAlpha,
+                                                           run.fTestSettings.fPower, 3))}};
+    report["global_test"] = nullptr;
+    if (tested && tests.HasApriori()) {
+        const THypothesisTests::TGlobal& global = tests.GetGlobal();
+        report["global_test"] = {{"sigma0_apriori", 1.0},
+                                 {"sigma0_aposteriori", Number(global.fSigma0Aposteriori)},
+                                 {"statistic", Number(global.fStatistic)},
+                                 {"degrees_of_freedom", global.fDegreesOfFreedom},
+                                 {"quantile", Number(global.fQuantile)},
+                                 {"alpha", run.fTestSettings.fAlphaGlobal},
+                                 {"p_value", Number(global.fPValue)},
+                                 {"passed", global.fPassed}};
+    }
+    if (tested) {
+        Json& points = report["common_points"];
+        for (std::size_t i = 0; i < points.size() && i < tests.GetPoints().size(); ++i) {
+            const THypothesisTests::TPoint& point = tests.GetPoints()[i];
+            if (!point.fAccepted) {
+                continue;
+            }
+            points[i]["test"] = {
+                {"t_prio", Number(point.fTPrio)},
+                {"t_post", Number(point.fTPost)},
+                {"quantile_prio", tests.HasApriori() ? Number(tests.GetQuantilePrio()) : Json()},
+                {"quantile_post", Number(tests.GetQuantilePost())},
+                {"p_prio", Number(point.fPPrio)},
+                {"p_post", Number(point.fPPost)},
+                {"significant", point.fSignificant},
+                {"gross_error_mm", Triple(point.fGrossError, 1000.0)},
+                {"mdb_mm", Triple(point.fBias, 1000.0)}};
+        }
+    }
 
     Json rejections = Json::array();
     for (const TComputation::TRejection& rejection : computation.GetRejections()) {

@@ -1,6 +1,8 @@
 #ifndef KELVO_APP_REPORT_TRUNOUTCOME_H
 #define KELVO_APP_REPORT_TRUNOUTCOME_H
 
+#include "estimation/thypothesistests.h"
+
 namespace kelvo {
 
 class TCarriedPoints;
@@ -18,6 +20,8 @@ struct TRunOutcome {
     const TCarriedPoints& fCarried;
     // The a-priori precision of the run; null when the run had no way to give one.
     const TSigmaFile* fSigmas = nullptr;
+    // The settings of the hypothesis tests (--alpha, --power, --confidence).
+    TTestSettings fTestSettings = TTestSettings();
 };
 
 } // namespace kelvo

@@ -108,6 +108,49 @@ def ghm(old, new, sigma_new, sigma_old, scale_free):
     return r, m, translation, redundancy[:3 * n].reshape(n, 3), redundancy[3 * n:].reshape(n, 3), u
 
 
+def point_tests(old, new, sigma_new, sigma_old, scale_free, alpha=0.001, power=0.80):
+    """The global test and the test of each point from the dense model at the solution.
+
+    Omega = e^T Q_w^-1 e summed, T_i = e_i^T Q_e,i^-1 e_i with Q_e = Q_w - A N^-1 A^T (A at
+    the observed old points, as the report forms it), quantiles and p-values from scipy.stats."""
+    from scipy import stats
+    n = len(old)
+    r, m, t, _, _, u = ghm(old, new, sigma_new, sigma_old, scale_free)
+    e = (m * (r @ old.T).T + t - new)
+    a = np.zeros((3 * n, u))
+    for i in range(n):
+        rx = r @ (old[i] - old.mean(axis=0))
+        skew = np.array([[0, rx[2], -rx[1]], [-rx[2], 0, rx[0]], [rx[1], -rx[0], 0]]).T
+        a[3 * i:3 * i + 3, :3] = m * skew
+        a[3 * i:3 * i + 3, 3:6] = np.eye(3)
+        if scale_free:
+            a[3 * i:3 * i + 3, 6] = rx
+    qw = [np.diag(np.asarray(sigma_new[i]) ** 2) + m * m * r @ np.diag(np.asarray(sigma_old[i]) ** 2) @ r.T
+          for i in range(n)]
+    w = scipy.linalg.block_diag(*[np.linalg.inv(q) for q in qw])
+    ninv = np.linalg.inv(a.T @ w @ a)
+    omega = float(e.ravel() @ w @ e.ravel())
+    dof = 3 * n - u
+    tests = []
+    for i in range(n):
+        ai = a[3 * i:3 * i + 3]
+        qe = qw[i] - ai @ ninv @ ai.T
+        ti = float(e[i] @ np.linalg.solve(qe, e[i]))
+        s2 = (omega - ti) / (dof - 3)
+        t_prio, t_post = ti / 3, ti / (3 * s2)
+        nabla = -qw[i] @ np.linalg.solve(qe, e[i])
+        lam = stats.ncx2  # the non-centrality by root finding on the power
+        from scipy.optimize import brentq
+        critical = stats.chi2.ppf(1 - alpha, 3)
+        lambda0 = brentq(lambda x: lam.sf(critical, 3, x) - power, 1e-6, 200)
+        tests.append({"t_prio": t_prio, "t_post": t_post, "p_prio": stats.chi2.sf(ti, 3),
+                      "p_post": stats.f.sf(t_post, 3, dof - 3),
+                      "gross_error_mm": nabla * 1000, "mdb_mm": np.sqrt(lambda0) * nabla / np.sqrt(ti) * 1000})
+    glob = {"statistic": omega, "degrees_of_freedom": dof, "quantile": stats.chi2.ppf(0.95, dof),
+            "p_value": stats.chi2.sf(omega, dof)}
+    return glob, tests
+
+
 def write_project(folder, name, active, passive, tolerance="0.5"):
     def records(points):
         return "".join(f"P{i} {p[0]:.6f} {p[1]:.6f} {p[2]:.6f}\n" for i, p in enumerate(points))
@@ -160,6 +203,15 @@ def main():
 
     code, plain = run(project)
     check(code == 0, "the unweighted run succeeds")
+    # Without precision the estimated gross error of a point is minus its leave-one-out
+    # residual: both are the shift that removes the point's misclosure from the fit of the
+    # others (1e-3 mm: the exact leave-one-out fit against the linearised one, a second-order
+    # difference of residuals of millimetres over a kilometre).
+    for point in plain["common_points"]:
+        if point["status"] == "accepted":
+            diff = np.abs(np.array(point["test"]["gross_error_mm"]) + np.array(point["loo_residual_mm"])).max()
+            check(diff < 1e-3, f"{point['name']}: gross error is minus the leave-one-out residual ({diff:.3g} mm)")
+    check(plain["global_test"] is None, "no global test without a-priori precision")
     # Equal sigmas, error-free old points: the unweighted solution (tolerance 1e-12 on the
     # elements of m R, 1e-8 m on T: the same least-squares problem, two iterations).
     code, equal = run(project, "--sigma-new", "7")
@@ -192,6 +244,23 @@ def main():
         # The redundancy numbers of all coordinates add up to r = 3n - u (rounding: 1e-9).
         check(abs(total - (3 * n - u)) < 1e-9, f"{label}: redundancy numbers add up to {total} for r = {3 * n - u}")
 
+        # The global test and the tests of the points against scipy.stats on the dense model
+        # (relative 1e-6: the figures come from the same solution, the statistics from two
+        # libraries).
+        glob, tests = point_tests(old, new, sigma_new, s_old, True)
+        g = report["global_test"]
+        for key in ("statistic", "quantile", "p_value"):
+            check(abs(g[key] - glob[key]) <= 1e-6 * abs(glob[key]), f"{label}: global {key} {g[key]} against {glob[key]}")
+        check(g["degrees_of_freedom"] == glob["degrees_of_freedom"], f"{label}: global degrees of freedom")
+        for point, ref in zip(points, tests):
+            got = point["test"]
+            for key in ("t_prio", "t_post", "p_prio", "p_post"):
+                check(abs(got[key] - ref[key]) <= 1e-5 * abs(ref[key]) + 1e-12,
+                      f"{label} {point['name']}: {key} {got[key]} against {ref[key]}")
+            for key in ("gross_error_mm", "mdb_mm"):
+                check(np.abs(np.array(got[key]) - ref[key]).max() <= 1e-5 * np.abs(ref[key]).max(),
+                      f"{label} {point['name']}: {key}")
+
         if label == "errors-in-both":
             # The model is symmetric: the systems swapped with their sigmas give the inverse
             # (m R and T of the inverse within 1e-9 and 1e-5 m).
@@ -203,6 +272,18 @@ def main():
             inverse_t = -inverse_r @ kt
             check(np.abs(br - inverse_r).max() < 1e-9 and np.abs(bt - inverse_t).max() < 1e-5,
                   f"swapped systems give the inverse ({np.abs(br - inverse_r).max():.3g}, {np.abs(bt - inverse_t).max():.3g})")
+
+    # A gross error of 150 mm under a tolerance of 0.5 m: the tolerance keeps the point, the
+    # test of a point flags it, one warning line on standard error, exit code 0.
+    planted = new.copy()
+    planted[3] += [0.100, -0.080, 0.080]
+    flagged = write_project(folder, "flag", planted, old)
+    done = subprocess.run([KELVO, "--sigma-new", "5,10", "--sigma-old", "15", flagged], capture_output=True,
+                          text=True)
+    warning = [line for line in done.stderr.splitlines() if "outlier test" in line]
+    check(done.returncode == 0 and len(warning) == 1 and warning[0].startswith(
+        "Warning : point P3 fails the outlier test (T = ") and warning[0].endswith(
+        "; tolerance rejection kept it"), f"the flagged point is named on standard error: {done.stderr!r}")
 
     # A malformed sigma file: exit code 1, no result file.
     bad = write_project(folder, "bad", new, old)
