@@ -380,13 +380,11 @@ bool TComputation::RejectWorst(double tolerance) {
     return true;
 }
 
-TComputation::TCycleOutcome TComputation::RunWeightedCycle(double threshold,
-                                                           std::string& errorText) {
-    TObservationList& observations = fModel.GetObservations();
+void TComputation::ReducedPoints(std::vector<TWeightedSimilarity::TPoint>& points,
+                                 std::vector<std::size_t>& places) const {
+    const TObservationList& observations = fModel.GetObservations();
     const TPositionVector& oldCentroid = observations.GetOldCentroid();
     const TPositionVector& newCentroid = observations.GetNewCentroid();
-    std::vector<TWeightedSimilarity::TPoint> points;
-    std::vector<std::size_t> places;
     for (std::size_t i = 0; i < observations.Size(); ++i) {
         if (observations[i].IsActive() == 0) {
             continue;
@@ -398,10 +396,25 @@ TComputation::TCycleOutcome TComputation::RunWeightedCycle(double threshold,
             point.fNew[c] =
                 observations[i].GetNewPosition().GetComponent(c) - newCentroid.GetComponent(c);
         }
-        point.fCovariance = fCovariances[i];
+        if (IsWeighted()) {
+            point.fCovariance = fCovariances[i];
+        } else {
+            // Unit weights of the new coordinates (metres squared), error-free old ones.
+            for (int c = 0; c < 3; ++c) {
+                point.fCovariance.fNew[c][c] = 1.0;
+            }
+        }
         points.push_back(point);
         places.push_back(i);
     }
+}
+
+TComputation::TCycleOutcome TComputation::RunWeightedCycle(double threshold,
+                                                           std::string& errorText) {
+    TObservationList& observations = fModel.GetObservations();
+    std::vector<TWeightedSimilarity::TPoint> points;
+    std::vector<std::size_t> places;
+    ReducedPoints(points, places);
     double r[3][3];
     fModel.GetOrientation().GetCurrentRotation(r);
     const double zero[3] = {0.0, 0.0, 0.0};
@@ -465,27 +478,7 @@ bool TComputation::PointFigures(std::vector<TWeightedSimilarity::TFigures>& figu
     }
     std::vector<TWeightedSimilarity::TPoint> points;
     std::vector<std::size_t> places;
-    for (std::size_t i = 0; i < observations.Size(); ++i) {
-        if (observations[i].IsActive() == 0) {
-            continue;
-        }
-        TWeightedSimilarity::TPoint point;
-        for (int c = 0; c < 3; ++c) {
-            point.fOld[c] =
-                observations[i].GetOldPosition().GetComponent(c) - oldCentroid.GetComponent(c);
-            point.fNew[c] =
-                observations[i].GetNewPosition().GetComponent(c) - newCentroid.GetComponent(c);
-        }
-        if (IsWeighted()) {
-            point.fCovariance = fCovariances[i];
-        } else {
-            for (int c = 0; c < 3; ++c) {
-                point.fCovariance.fNew[c][c] = 1.0;
-            }
-        }
-        points.push_back(point);
-        places.push_back(i);
-    }
+    ReducedPoints(points, places);
     TWeightedSimilarity solution(r, m, t, fModel.GetScale().IsFree(0) != 0);
     std::vector<TWeightedSimilarity::TFigures> accepted;
     if (!solution.Figures(points, accepted)) {

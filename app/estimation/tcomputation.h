@@ -235,6 +235,10 @@ private:
     // Clears the active flag of the worst observation (see RunPass): true when one was
     // rejected.
     bool RejectWorst(double tolerance);
+    // The active observations reduced to the model's centroids, with their covariances (unit
+    // ones for the new coordinates when unweighted), and their places in the list.
+    void ReducedPoints(std::vector<TWeightedSimilarity::TPoint>& points,
+                       std::vector<std::size_t>& places) const;
     // The weighted iteration from the unweighted solution of the cycle (see SetPrecision).
     TCycleOutcome RunWeightedCycle(double threshold, std::string& errorText);
     // Whether the residual map of the last iteration lies within tolerance x m of m R at the

@@ -50,6 +50,24 @@ void Apply(const TMatrix3& a, const double v[3], double out[3]) {
     }
 }
 
+// Adds a point's share A^T W A to the normal matrix (u x u) and, when right is not null,
+// A^T W e to the right-hand side: a its three design rows, w its weight (Q_w^-1).
+void AddToNormalEquations(const double (*a)[7], const TMatrix3& w, const double e[3], int u,
+                          TMatrix& normal, TColumnVector* right) {
+    for (int k = 0; k < u; ++k) {
+        double wa[3];
+        for (int c = 0; c < 3; ++c) {
+            wa[c] = w[c][0] * a[0][k] + w[c][1] * a[1][k] + w[c][2] * a[2][k];
+        }
+        for (int l = 0; l < u; ++l) {
+            normal.ElementRef(k, l) += wa[0] * a[0][l] + wa[1] * a[1][l] + wa[2] * a[2][l];
+        }
+        if (right != nullptr) {
+            right->ElementRef(k) += wa[0] * e[0] + wa[1] * e[1] + wa[2] * e[2];
+        }
+    }
+}
+
 // The solution of N x = b with N's rows and columns scaled to a unit diagonal first: the
 // turns' columns carry m times the extent of the points, the translations' 1, so that N's
 // condition would otherwise grow with the square of the extent. Undefined when N is not
@@ -218,17 +236,7 @@ TWeightedSimilarity::TStatus TWeightedSimilarity::Solve(const std::vector<TPoint
                     weights[9 * i + 3 * c + d] = w[c][d];
                 }
             }
-            // A^T W A and A^T W e.
-            for (int k = 0; k < u; ++k) {
-                double wa[3];
-                for (int c = 0; c < 3; ++c) {
-                    wa[c] = w[c][0] * a[0][k] + w[c][1] * a[1][k] + w[c][2] * a[2][k];
-                }
-                for (int l = 0; l < u; ++l) {
-                    normal.ElementRef(k, l) += wa[0] * a[0][l] + wa[1] * a[1][l] + wa[2] * a[2][l];
-                }
-                right.ElementRef(k) += wa[0] * e[0] + wa[1] * e[1] + wa[2] * e[2];
-            }
+            AddToNormalEquations(a, w, e, u, normal, &right);
         }
         TColumnVector dp = SolveEquilibrated(normal, right);
         if (!dp.IsDefined()) {
@@ -330,15 +338,7 @@ bool TWeightedSimilarity::Figures(const std::vector<TPoint>& points,
         double we[3];
         Apply(w, f.fResidual, we);
         fOmega += f.fResidual[0] * we[0] + f.fResidual[1] * we[1] + f.fResidual[2] * we[2];
-        for (int k = 0; k < u; ++k) {
-            double wa[3];
-            for (int c = 0; c < 3; ++c) {
-                wa[c] = w[c][0] * a[0][k] + w[c][1] * a[1][k] + w[c][2] * a[2][k];
-            }
-            for (int l = 0; l < u; ++l) {
-                normal.ElementRef(k, l) += wa[0] * a[0][l] + wa[1] * a[1][l] + wa[2] * a[2][l];
-            }
-        }
+        AddToNormalEquations(a, w, f.fResidual, u, normal, nullptr);
     }
     if (!normal.InvertInPlace()) {
         return false;
