@@ -71,10 +71,9 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments) {
                 }
                 continue;
             }
-            bool* const option = argument == "--json"               ? &fOptions.fJsonReport
-                                 : argument == "--plot"             ? &fOptions.fPlot
-                                 : argument == "--apriori-variance" ? &fOptions.fAprioriVariance
-                                                                    : nullptr;
+            bool* const option = argument == "--json"   ? &fOptions.fJsonReport
+                                 : argument == "--plot" ? &fOptions.fPlot
+                                                        : nullptr;
             if (option == nullptr) {
                 fail("unknown option '" + argument + "'");
                 return;
@@ -143,7 +142,6 @@ std::string TCommandLine::Usage() {
            "  --sigma-new PLAN[,HEIGHT], --sigma-old PLAN[,HEIGHT]  a-priori standard\n"
            "          deviations (mm) of the new and old coordinates; --sigmas FILE per point\n"
            "  --alpha A, --power P, --confidence C  the tests' settings (0.001, 0.80, 0.95)\n"
-           "  --apriori-variance  precision of transformed points from sigma0 = 1\n"
            "Exit codes: 0 done, 1-4 missing or faulty inputs, 5 a result file not written,\n"
            "6 computation failed (error report in the .KLV), 64 wrong command line.\n"
            "See README.md for the file formats.\n";

@@ -21,9 +21,6 @@ struct TRunOptions {
     double fAlpha = 0.001;
     double fPower = 0.80;
     double fConfidence = 0.95;
-    // --apriori-variance: the precision of transformed points from sigma0 = 1 instead of the
-    // estimated one.
-    bool fAprioriVariance = false;
 };
 
 // The program's command line:
@@ -33,7 +30,7 @@ struct TRunOptions {
 //                          options, for a name that starts with "-"
 //   kelvo --help           prints the usage to standard output
 //   kelvo --version        prints the version to standard output
-// OPTIONS are --json, --plot and --apriori-variance, and the options with a value, given as
+// OPTIONS are --json and --plot, and the options with a value, given as
 // "--name VALUE" or "--name=VALUE": --sigma-new, --sigma-old (PLAN[,HEIGHT] in millimetres),
 // --sigmas FILE, --alpha, --power, --confidence (numbers in (0, 1)) (TRunOptions), in any
 // order, each at most once, before the project file. Anything else (another option, an

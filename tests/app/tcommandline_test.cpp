@@ -107,10 +107,9 @@ TEST(TCommandLineTest, RecordsThePrecisionAndTheTestSettings) {
     EXPECT_EQ(defaults.GetOptions().fAlpha, 0.001);
     EXPECT_EQ(defaults.GetOptions().fPower, 0.80);
     EXPECT_EQ(defaults.GetOptions().fConfidence, 0.95);
-    EXPECT_FALSE(defaults.GetOptions().fAprioriVariance);
     const TCommandLine given({"--sigma-new", "5,10", "--sigma-old=15", "--sigmas", "s.txt",
                               "--alpha=0.01", "--power", "0.9", "--confidence", "0.99",
-                              "--apriori-variance", "site.nam"});
+                              "site.nam"});
     ASSERT_EQ(given.GetAction(), TAction::kRun);
     const TRunOptions& options = given.GetOptions();
     EXPECT_EQ(options.fSigmaNew, "5,10");
@@ -119,7 +118,6 @@ TEST(TCommandLineTest, RecordsThePrecisionAndTheTestSettings) {
     EXPECT_EQ(options.fAlpha, 0.01);
     EXPECT_EQ(options.fPower, 0.9);
     EXPECT_EQ(options.fConfidence, 0.99);
-    EXPECT_TRUE(options.fAprioriVariance);
 }
 
 TEST(TCommandLineTest, TakesTheArgumentsAfterTheProgramName) {
