@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "estimation/thypothesistests.h"
 #include "registry/trefsystemfactory.h"
 #include "results/toutputfile.h"
 #include "results/tpendingfiles.h"
@@ -106,7 +107,12 @@ int TApplication::Run() {
     }
 
     int result = RunProject(LocationOf(fProjectFileName));
+    if (result == 0 &&
+        !fProject->SetUpPrecision(fOptions.fSigmaNew, fOptions.fSigmaOld, fOptions.fSigmaFile)) {
+        result = 1;
+    }
     if (fProject->GetErrorText().empty() && result == 0) {
+        fProject->SetTestSettings(TestSettings());
         fProject->Compute();
         if (!fProject->WriteResults()) {
             fErr << fProject->GetOutputErrorText();
@@ -123,6 +129,14 @@ int TApplication::Run() {
     }
     fProject->GetWarnings().Print(fErr);
     return result;
+}
+
+TTestSettings TApplication::TestSettings() const {
+    TTestSettings settings;
+    settings.fAlpha = fOptions.fAlpha;
+    settings.fPower = fOptions.fPower;
+    settings.fConfidence = fOptions.fConfidence;
+    return settings;
 }
 
 void TApplication::CleanUpAfterInterruptedRuns(const std::string& activeName) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "estimation/thypothesistests.h"
 #include "projectframework/streamformatters/tfilelocation.h"
 #include "tcommandline.h"
 
@@ -24,7 +25,8 @@ class TProject;
 // result is the exit code:
 //   0 the results are in the three result files;
 //   1 project file missing; active or passive file missing or not a regular file; a result
-//     file named like an input file; messages reading the passive file;
+//     file named like an input file; messages reading the passive file; a malformed sigma
+//     file or a common point without new-system precision (TProject::SetUpPrecision);
 //   2 passive file parameters not defined; the project could not be created;
 //   3 messages reading the active file;
 //   4 active file parameters not defined;
@@ -90,6 +92,8 @@ private:
     // Finishes or undoes what interrupted runs left in the directory of the active file
     // (TResultSet::Recover, TPendingFiles::RemoveStale), with a warning each.
     void CleanUpAfterInterruptedRuns(const std::string& activeName);
+    // The settings of the hypothesis tests from the options.
+    TTestSettings TestSettings() const;
 
     // For each result file of the run (with the options' files) that is the active, passive
     // or project file: "The result file \"<name>\" is the active file \"<name>\": give the

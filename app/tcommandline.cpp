@@ -1,7 +1,11 @@
 #include "tcommandline.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <set>
 #include <utility>
+
+#include "input/tsigmafile.h"
 
 namespace kelvo {
 
@@ -37,6 +41,7 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments, const char* 
         fAction = TAction::kUsageError;
         fProblem = std::move(problem);
     };
+    std::set<std::string> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (!optionsEnded && argument == "--") {
@@ -52,22 +57,30 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments, const char* 
                 }
                 return;
             }
-            if (argument == "--threads") {
+            const std::string name = argument.substr(0, argument.find('='));
+            if (IsValueOption(name)) {
                 if (haveProjectFile) {
-                    fail("option '" + argument + "' after the project file");
+                    fail("option '" + name + "' after the project file");
                     return;
                 }
-                if (fOptions.fThreads != 0) {
-                    fail("option '--threads' given twice");
+                std::string value;
+                if (name.size() < argument.size()) {
+                    value = argument.substr(name.size() + 1);
+                } else if (++i < arguments.size()) {
+                    value = arguments[i];
+                } else {
+                    fail("option '" + name + "' needs a value");
                     return;
                 }
-                if (i + 1 == arguments.size() ||
-                    !ParseThreadCount(arguments[i + 1], fOptions.fThreads)) {
-                    fail("option '--threads' needs a whole number from 1 to " +
-                         std::to_string(kMaxThreads));
+                if (!given.insert(name).second) {
+                    fail("option '" + name + "' given twice");
                     return;
                 }
-                ++i;
+                const std::string problem = SetValueOption(name, value);
+                if (!problem.empty()) {
+                    fail(problem);
+                    return;
+                }
                 continue;
             }
             bool* const option = argument == "--json"   ? &fOptions.fJsonReport
@@ -102,8 +115,48 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments, const char* 
     }
 }
 
+bool TCommandLine::IsValueOption(const std::string& name) {
+    return name == "--sigma-new" || name == "--sigma-old" || name == "--sigmas" ||
+           name == "--alpha" || name == "--power" || name == "--confidence" || name == "--threads";
+}
+
+std::string TCommandLine::SetValueOption(const std::string& name, const std::string& value) {
+    if (name == "--threads") {
+        std::size_t count = 0;
+        if (!ParseThreadCount(value, count)) {
+            return "option '--threads' needs a whole number from 1 to " +
+                   std::to_string(kMaxThreads);
+        }
+        fOptions.fThreads = count;
+        return "";
+    }
+    if (name == "--sigmas") {
+        fOptions.fSigmaFile = value;
+        return value.empty() ? "option '--sigmas' needs a file name" : "";
+    }
+    if (name == "--sigma-new" || name == "--sigma-old") {
+        double plan = 0.0;
+        double height = 0.0;
+        if (!TSigmaFile::ParseDefault(value, plan, height)) {
+            return "option '" + name + "' takes PLAN[,HEIGHT] in millimetres, not '" + value + "'";
+        }
+        (name == "--sigma-new" ? fOptions.fSigmaNew : fOptions.fSigmaOld) = value;
+        return "";
+    }
+    double number = 0.0;
+    const char* const end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, number);
+    if (error != std::errc() || stop != end || !(number > 0.0 && number < 1.0)) {
+        return "option '" + name + "' takes a number between 0 and 1, not '" + value + "'";
+    }
+    (name == "--alpha"   ? fOptions.fAlpha
+     : name == "--power" ? fOptions.fPower
+                         : fOptions.fConfidence) = number;
+    return "";
+}
+
 std::string TCommandLine::Usage() {
-    return "Usage: kelvo [--json] [--plot] [--threads N] [--] [PROJECT_FILE]\n"
+    return "Usage: kelvo [--json] [--plot] [--threads N] [options] [--] [PROJECT_FILE]\n"
            "       kelvo --help | --version\n"
            "Estimates the 3D similarity transformation between two coordinate systems from\n"
            "common points. PROJECT_FILE (default: the file c:\\temp\\file.nam in the current\n"
@@ -114,6 +167,9 @@ std::string TCommandLine::Usage() {
            "  --plot  also write the residual plot (.svg) beside them\n"
            "  --threads N  use at most N threads (1: none besides the main one; default: the\n"
            "          hardware's, or the environment variable KELVO_THREADS)\n"
+           "  --sigma-new PLAN[,HEIGHT], --sigma-old PLAN[,HEIGHT]  a-priori standard\n"
+           "          deviations (mm) of the new and old coordinates; --sigmas FILE per point\n"
+           "  --alpha A, --power P, --confidence C  the tests' settings (0.001, 0.80, 0.95)\n"
            "Exit codes: 0 done, 1-4 missing or faulty inputs, 5 a result file not written,\n"
            "6 computation failed (error report in the .KLV), 64 wrong command line.\n"
            "See README.md for the file formats.\n";

@@ -13,6 +13,15 @@ struct TRunOptions {
     bool fJsonReport = false;
     // --plot: the residual plot (the listing's name with the extension "svg").
     bool fPlot = false;
+    // --sigma-new, --sigma-old PLAN[,HEIGHT]: the texts as given (TSigmaFile::ParseDefault
+    // accepted them); empty when not given. --sigmas FILE: the sigma file, or empty.
+    std::string fSigmaNew;
+    std::string fSigmaOld;
+    std::string fSigmaFile;
+    // --alpha, --power, --confidence: the hypothesis tests' settings, each in (0, 1).
+    double fAlpha = 0.001;
+    double fPower = 0.80;
+    double fConfidence = 0.95;
     // --threads N: the most threads the run uses at once, the calling thread included (1: no
     // worker thread); 0, the default, leaves the program's choice (the hardware's threads).
     // The results are the same for every N.
@@ -26,11 +35,14 @@ struct TRunOptions {
 //                          options, for a name that starts with "-"
 //   kelvo --help           prints the usage to standard output
 //   kelvo --version        prints the version to standard output
-// OPTIONS are --json, --plot and --threads N (TRunOptions), in any order, each at most once,
-// before the project file. Anything else (another option, an option after the project file,
-// a second project file, a thread count that is no whole number from 1 to kMaxThreads) is a
-// usage error. Without --threads, the environment variable KELVO_THREADS gives the count
-// when it is set and not empty (the argc/argv constructor reads it).
+// OPTIONS are --json and --plot, and the options with a value, given as
+// "--name VALUE" or "--name=VALUE": --sigma-new, --sigma-old (PLAN[,HEIGHT] in millimetres),
+// --sigmas FILE, --alpha, --power, --confidence (numbers in (0, 1)), --threads N (a whole
+// number from 1 to kMaxThreads) (TRunOptions), in any order, each at most once, before the
+// project file. Anything else (another option, an option after the project file, a missing
+// or wrong value, a second project file) is a usage error. Without --threads, the
+// environment variable KELVO_THREADS gives the count when it is set and not empty (the
+// argc/argv constructor reads it).
 class TCommandLine {
 public:
     enum class TAction { kRun, kHelp, kVersion, kUsageError };
@@ -70,6 +82,9 @@ private:
     void Parse(const std::vector<std::string>& arguments, const char* threadsVariable);
     // A thread count from 1 to kMaxThreads written as a whole number; false otherwise.
     static bool ParseThreadCount(const std::string& text, std::size_t& count);
+    static bool IsValueOption(const std::string& name);
+    // Sets the option from its value; the problem, or empty when the value was right.
+    std::string SetValueOption(const std::string& name, const std::string& value);
 
     TAction fAction = TAction::kRun;
     std::string fProjectFile = kDefaultProjectFile;

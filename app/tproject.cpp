@@ -66,7 +66,29 @@ int TProject::ReadInputs(const TFileLocation& activeFile, const TFileLocation& p
     return 0;
 }
 
+bool TProject::SetUpPrecision(const std::string& sigmaNew, const std::string& sigmaOld,
+                              const std::string& sigmaFile) {
+    double plan = 0.0;
+    double height = 0.0;
+    if (TSigmaFile::ParseDefault(sigmaNew, plan, height)) {
+        fSigmas.SetDefault(TSigmaFile::kNew, plan, height);
+    }
+    if (TSigmaFile::ParseDefault(sigmaOld, plan, height)) {
+        fSigmas.SetDefault(TSigmaFile::kOld, plan, height);
+    }
+    return (sigmaFile.empty() || fSigmas.Read(sigmaFile, fErrorText)) &&
+           fSigmas.Check(fActivePointFile.GetPointList(), fPassivePointFile.GetPointList(),
+                         fWarnings, fErrorText);
+}
+
 void TProject::Compute() {
+    if (fSigmas.IsGiven()) {
+        fComputation.SetPrecision(
+            [this](const std::string& name, double* sigmaNew, double* sigmaOld) {
+                fSigmas.Get(name, TSigmaFile::kNew, sigmaNew);
+                fSigmas.Get(name, TSigmaFile::kOld, sigmaOld);
+            });
+    }
     int transformCount = fTransformList.GetPointCount();
     try {
         fComputation.Compute(fActivePointFile.GetPointList(), fPassivePointFile.GetPointList(),
@@ -130,6 +152,7 @@ bool TProject::WriteResults() {
                                for (const TWarning& warning : fResultWarnings.Get()) {
                                    fWarnings.Add(warning.fCode, warning.fMessage);
                                }
+                               AddOutlierTestWarnings();
                            });
             if (!written) {
                 // The result files' warnings belong to results that were not written.
@@ -149,6 +172,17 @@ bool TProject::WriteResults() {
     fCarried.Clear();
     NoteEarlierResults();
     return WriteFiles({{TResultFile::kErrorReport, fListingFile}}, [] {});
+}
+
+void TProject::AddOutlierTestWarnings() {
+    // Opt-in with the a-priori precision, so that a plain run says what it said.
+    if (!fSigmas.IsGiven()) {
+        return;
+    }
+    THypothesisTests tests;
+    if (tests.Compute(fComputation, fTestSettings)) {
+        tests.AddWarnings(fComputation, fWarnings);
+    }
 }
 
 std::string TProject::UncarriedPointMessages() const {
@@ -299,7 +333,7 @@ bool TProject::WriteResultFile(TResultFile file, const TFileLocation& output,
     case TResultFile::kResidualPlot: {
         std::ofstream stream(output.GetFullName(), std::ios::binary | std::ios::trunc);
         errno = 0;
-        const TRunOutcome run{*this, fComputation, fCarried};
+        const TRunOutcome run{*this, fComputation, fCarried, &fSigmas, fTestSettings};
         if (file == TResultFile::kQualityReport) {
             TQualityReport::Write(run, stream);
         } else {

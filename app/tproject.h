@@ -8,7 +8,9 @@
 
 #include "estimation/tcarriedpoints.h"
 #include "estimation/tcomputation.h"
+#include "estimation/thypothesistests.h"
 #include "input/tprojectinputs.h"
+#include "input/tsigmafile.h"
 #include "projectframework/streamformatters/tfilelocation.h"
 #include "twarninglist.h"
 
@@ -70,6 +72,19 @@ public:
     // to the error text. A point whose position cannot be carried into the computation's
     // frame (an "incorrect value" angle) ends the computation with a message naming it.
     void Compute();
+
+    // The a-priori precision of the run (the options --sigma-new, --sigma-old, --sigmas),
+    // once both files are read: reads the sigma file and checks it against the points
+    // (TSigmaFile::Read, Check; its warnings join the run's). False, with the messages in the
+    // error text, on a malformed sigma file or a common point without new-system precision.
+    // Compute then estimates weighted (TComputation::SetPrecision) when any precision is given.
+    bool SetUpPrecision(const std::string& sigmaNew, const std::string& sigmaOld,
+                        const std::string& sigmaFile);
+    const TSigmaFile& GetSigmas() const { return fSigmas; }
+    // The settings of the hypothesis tests (--alpha, --power, --confidence). With an a-priori
+    // precision, WriteResults adds a warning for each point the test of a point flags, and the
+    // report gives the tests.
+    void SetTestSettings(const TTestSettings& settings) { fTestSettings = settings; }
 
     // The computation with its results (pairs, model, solution) for the result writers.
     TComputation& GetComputation() { return fComputation; }
@@ -164,6 +179,8 @@ private:
     // One line per point of the transform list that fCarried could not carry (see
     // WriteResults).
     std::string UncarriedPointMessages() const;
+    // The warnings of the test of a point (THypothesisTests), with an a-priori precision.
+    void AddOutlierTestWarnings();
     // The "earlier-results" warning when the punch or coordinates file exists.
     void NoteEarlierResults();
 
@@ -184,6 +201,8 @@ private:
     TFileLocation fReportFile;
     TFileLocation fPlotFile;
     TComputation fComputation;
+    TSigmaFile fSigmas;
+    TTestSettings fTestSettings;
     // The transform list carried into the new system once for the result files.
     TCarriedPoints fCarried;
 };

@@ -30,16 +30,18 @@ for arg in "$@"; do
 done
 
 # Debian packages. The program: compiler and build tools, Eigen (linear algebra),
-# nlohmann-json (the quality report). The tests: GoogleTest, GeographicLib (an independent
+# nlohmann-json (the quality report), Boost.Math (header-only: the distributions of the
+# hypothesis tests). The tests: GoogleTest, GeographicLib (an independent
 # reference for geodetic conversions), PROJ's cct (proj-bin: applies the quality report's PROJ
 # string), python3-jsonschema (validates the reports), mandoc (the manual page's lint), xmllint
-# with the SVG 1.1 DTD and rsvg-convert (the residual plots). The Debian package, which the
+# with the SVG 1.1 DTD and rsvg-convert (the residual plots), numpy and scipy (the independent
+# Gauss-Helmert adjustment that checks the weighted estimation). The Debian package, which the
 # tests check too: dpkg-dev (dpkg-shlibdeps finds its Depends), file (CPack asks it which
 # files are programs), man-db (man kelvo).
-packages=(g++ make cmake libeigen3-dev nlohmann-json3-dev)
+packages=(g++ make cmake libeigen3-dev nlohmann-json3-dev libboost-math-dev)
 if ((!program_only)); then
   packages+=(libgtest-dev libgeographiclib-dev proj-bin python3-jsonschema mandoc libxml2-utils
-             w3c-sgml-lib librsvg2-bin)
+             w3c-sgml-lib librsvg2-bin python3-numpy python3-scipy)
   package=1
 fi
 if ((package)); then

@@ -1,5 +1,8 @@
 #include "estimation/tcomputation.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,6 +46,36 @@ void TComputation::Compute(const TSpatialPointList& active, const TSpatialPointL
     PairPoints(active, passive, transformList, transformCount);
     if (!fModel.Build(fPairs, scaleFixed, cartesianFrame, errorText)) {
         return;
+    }
+
+    fCovariances.clear();
+    if (fPrecision) {
+        for (const TPointPairObservation& observation : fModel.GetObservations()) {
+            const TPointPair& pair = observation.GetPair();
+            double sigmas[2][3];
+            fPrecision(pair.GetNameText(), sigmas[0], sigmas[1]);
+            TPointCovariance covariance;
+            if (!TPointCovariance::Propagate(*pair.GetActivePoint(), sigmas[0], cartesianFrame,
+                                             covariance.fNew) ||
+                !TPointCovariance::Propagate(*pair.GetPassivePoint(), sigmas[1], cartesianFrame,
+                                             covariance.fOld)) {
+                errorText += "Point " + pair.GetNameText() +
+                             ": its precision cannot be carried into the Cartesian frame\n";
+                return;
+            }
+            fCovariances.push_back(covariance);
+        }
+    }
+
+    fLargestNew = 0.0;
+    fLargestOld = 0.0;
+    for (const TPointPairObservation& observation : fModel.GetObservations()) {
+        for (int c = 0; c < 3; ++c) {
+            fLargestNew =
+                std::max(fLargestNew, std::fabs(observation.GetNewPosition().GetComponent(c)));
+            fLargestOld =
+                std::max(fLargestOld, std::fabs(observation.GetOldPosition().GetComponent(c)));
+        }
     }
 
     const double threshold = TConvergenceCheck::ThresholdForPrecision(precision);
@@ -130,7 +163,7 @@ void TComputation::RunPass(bool reject, double tolerance, double threshold,
     if (c > 2) {
         // Every observation is active when a pass starts.
         std::unique_ptr<TCycleSums> sums;
-        if (reject && c >= fSumsFormFrom) {
+        if (reject && c >= fSumsFormFrom && !IsWeighted()) {
             sums = std::make_unique<TCycleSums>();
             sums->Build(fModel.GetObservations());
         }
@@ -143,7 +176,13 @@ void TComputation::RunPass(bool reject, double tolerance, double threshold,
                 continue;
             }
             fModel.Prepare();
-            const TCycleOutcome outcome = RunCycle(threshold, errorText);
+            TCycleOutcome outcome = RunCycle(threshold, errorText);
+            // A pass that does not reject (the scale held at 1 before it is estimated) only
+            // gives pass 2 its start: the weighted fit, far from the data at m = 1, is left
+            // to pass 2.
+            if (IsWeighted() && reject && outcome == TCycleOutcome::kConverged) {
+                outcome = RunWeightedCycle(threshold, errorText);
+            }
             // A cycle whose normal equations could not be solved has no residuals to judge
             // by; a cycle that did not converge is judged by those of its last iteration.
             if (reject && outcome != TCycleOutcome::kSolveFailed && RejectWorst(tolerance)) {
@@ -199,6 +238,8 @@ TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string
                                                    TCycleSums::TResidualMap* map) {
     ++fCycles;
     fCycleRecords.push_back(TCycleRecord{fPass, 0, false});
+    // The reduced translation of the unweighted fit is 0; a weighted cycle before left its own.
+    fModel.GetTranslation().SetCurrent(TFreeVector(0.0, 0.0, 0.0, 0));
     fCycleRecords.back().fSumsForm = sums != nullptr;
     const int u = fModel.GetParameterCount();
     // The sums form keeps no rows.
@@ -224,7 +265,8 @@ TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string
     // unit of the last decimal the listing gives R and m, 10^-6 x threshold.
     fModel.SetOrientationIncrements(TEstimationModel::TOrientationIncrements::kAngles);
     TCycleOutcome outcome = Iterate(threshold, kPreviousStartIterations, sums, map);
-    if (outcome == TCycleOutcome::kConverged && closedForm.Agrees(fModel, kAgreement * threshold)) {
+    if (outcome == TCycleOutcome::kConverged && closedForm.Agrees(fModel, kAgreement * threshold) &&
+        ResidualsOfFinalValues(kAgreement * threshold)) {
         fCycleRecords.back().fConverged = true;
         return outcome;
     }
@@ -273,6 +315,7 @@ TComputation::TCycleOutcome TComputation::Iterate(double threshold, int count,
 }
 
 TComputation::TCycleOutcome TComputation::IterateOnRows(double threshold) {
+    const TPointPairRowBuilder rows(fModel);
     TDesignBuilder builder(fModel, fSystem);
     builder.SizeAndFill();
 
@@ -283,9 +326,11 @@ TComputation::TCycleOutcome TComputation::IterateOnRows(double threshold) {
         return TCycleOutcome::kSolveFailed;
     }
     solver.ComputeResiduals(fSystem, *fResult);
+    rows.ResidualMap(fResult->GetDx(), fLastMap);
 
     TConvergenceCheck check(fModel);
     check.SetThreshold(threshold);
+    check.SetResolution(Resolution());
     return check.Check(*fResult) ? TCycleOutcome::kConverged : TCycleOutcome::kNotConverged;
 }
 
@@ -302,8 +347,10 @@ TComputation::TCycleOutcome TComputation::IterateOnSums(double threshold, const 
     // The residuals are judged once the cycle ends; the standard deviations are left to the
     // cycle that ends the pass.
     rows.ResidualMap(fResult->GetDx(), map);
+    fLastMap = map;
     TConvergenceCheck check(fModel);
     check.SetThreshold(threshold);
+    check.SetResolution(Resolution());
     return check.ApplyIncrements(*fResult) ? TCycleOutcome::kConverged
                                            : TCycleOutcome::kNotConverged;
 }
@@ -331,6 +378,138 @@ bool TComputation::RejectWorst(double tolerance) {
     fRejections.push_back(TRejection{fCycles, worst, observations[worst].GetPair().GetNameText(),
                                      worstLength, tolerance});
     return true;
+}
+
+void TComputation::ReducedPoints(std::vector<TWeightedSimilarity::TPoint>& points,
+                                 std::vector<std::size_t>& places) const {
+    const TObservationList& observations = fModel.GetObservations();
+    const TPositionVector& oldCentroid = observations.GetOldCentroid();
+    const TPositionVector& newCentroid = observations.GetNewCentroid();
+    for (std::size_t i = 0; i < observations.Size(); ++i) {
+        if (observations[i].IsActive() == 0) {
+            continue;
+        }
+        TWeightedSimilarity::TPoint point;
+        for (int c = 0; c < 3; ++c) {
+            point.fOld[c] =
+                observations[i].GetOldPosition().GetComponent(c) - oldCentroid.GetComponent(c);
+            point.fNew[c] =
+                observations[i].GetNewPosition().GetComponent(c) - newCentroid.GetComponent(c);
+        }
+        if (IsWeighted()) {
+            point.fCovariance = fCovariances[i];
+        } else {
+            // Unit weights of the new coordinates (metres squared), error-free old ones.
+            for (int c = 0; c < 3; ++c) {
+                point.fCovariance.fNew[c][c] = 1.0;
+            }
+        }
+        points.push_back(point);
+        places.push_back(i);
+    }
+}
+
+TComputation::TCycleOutcome TComputation::RunWeightedCycle(double threshold,
+                                                           std::string& errorText) {
+    TObservationList& observations = fModel.GetObservations();
+    std::vector<TWeightedSimilarity::TPoint> points;
+    std::vector<std::size_t> places;
+    ReducedPoints(points, places);
+    double r[3][3];
+    fModel.GetOrientation().GetCurrentRotation(r);
+    const double zero[3] = {0.0, 0.0, 0.0};
+    TWeightedSimilarity weighted(r, fModel.GetScale().GetCurrent().GetValue(), zero,
+                                 fModel.GetScale().IsFree(0) != 0);
+    const TWeightedSimilarity::TStatus status =
+        weighted.Solve(points, threshold, Resolution(), kMaxIterations);
+    fIterations += weighted.GetIterations();
+    fCycleRecords.back().fIterations += weighted.GetIterations();
+    if (status == TWeightedSimilarity::TStatus::kSingular) {
+        fCycleRecords.back().fConverged = false;
+        errorText += kIllConditionedMessage;
+        errorText += '\n';
+        return TCycleOutcome::kSolveFailed;
+    }
+    weighted.GetRotation(r);
+    fModel.GetOrientation().SetCurrentRotation(r);
+    if (fModel.GetScale().IsFree(0) != 0) {
+        fModel.GetScale().SetCurrent(TScalar(weighted.GetScale()));
+    }
+    fModel.GetTranslation().SetCurrent(TFreeVector(
+        weighted.GetTranslation(0), weighted.GetTranslation(1), weighted.GetTranslation(2), 0));
+    // The residuals judged are those of the weighted solution: t + m R x~ - X~.
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        double e[3];
+        for (int c = 0; c < 3; ++c) {
+            e[c] = weighted.GetTranslation(c) - points[k].fNew[c];
+            for (int d = 0; d < 3; ++d) {
+                e[c] += weighted.GetScale() * weighted.GetRotation(c, d) * points[k].fOld[d];
+            }
+        }
+        observations[places[k]].SetResidual(TFreeVector(e[0], e[1], e[2], 0));
+    }
+    if (status == TWeightedSimilarity::TStatus::kNotConverged) {
+        fCycleRecords.back().fConverged = false;
+        errorText += kNotConvergedMessage;
+        errorText += '\n';
+        return TCycleOutcome::kNotConverged;
+    }
+    return TCycleOutcome::kConverged;
+}
+
+bool TComputation::PointFigures(std::vector<TWeightedSimilarity::TFigures>& figures, int& unknowns,
+                                double& omega) const {
+    if (!fSolved) {
+        return false;
+    }
+    const TObservationList& observations = fModel.GetObservations();
+    const TPositionVector& oldCentroid = observations.GetOldCentroid();
+    const TPositionVector& newCentroid = observations.GetNewCentroid();
+    double r[3][3];
+    fModel.GetOrientation().GetCurrentRotation(r);
+    const double m = fModel.GetScale().GetCurrent().GetValue();
+    // The reduced translation t = T + m R x_mean - X_mean of the assembled solution.
+    double t[3];
+    for (int c = 0; c < 3; ++c) {
+        t[c] = fModel.GetTranslation().GetCurrent().GetComponent(c) - newCentroid.GetComponent(c);
+        for (int d = 0; d < 3; ++d) {
+            t[c] += m * r[c][d] * oldCentroid.GetComponent(d);
+        }
+    }
+    std::vector<TWeightedSimilarity::TPoint> points;
+    std::vector<std::size_t> places;
+    ReducedPoints(points, places);
+    TWeightedSimilarity solution(r, m, t, fModel.GetScale().IsFree(0) != 0);
+    std::vector<TWeightedSimilarity::TFigures> accepted;
+    if (!solution.Figures(points, accepted)) {
+        return false;
+    }
+    unknowns = solution.GetUnknownCount();
+    omega = solution.GetOmega();
+    figures.assign(observations.Size(), TWeightedSimilarity::TFigures());
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        figures[places[k]] = accepted[k];
+    }
+    return true;
+}
+
+bool TComputation::ResidualsOfFinalValues(double tolerance) const {
+    double r[3][3];
+    fModel.GetOrientation().GetCurrentRotation(r);
+    const double m = fModel.GetScale().GetCurrent().GetValue();
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (!(std::fabs(fLastMap.fMap[i][j] - m * r[i][j]) <= tolerance * std::fabs(m))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+double TComputation::Resolution() const {
+    const double m = std::fabs(fModel.GetScale().GetCurrent().GetValue());
+    return 16.0 * std::numeric_limits<double>::epsilon() * std::max(fLargestNew, m * fLargestOld);
 }
 
 void TComputation::AssembleSolution() {

@@ -2,6 +2,7 @@
 #define KELVO_APP_ESTIMATION_TCOMPUTATION_H
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "estimation/tleastsquaresresult.h"
 #include "estimation/tleastsquaressystem.h"
 #include "estimation/tpointpair.h"
+#include "estimation/tweightedsimilarity.h"
 #include "transformations/thelmerttransformation.h"
 
 namespace kelvo {
@@ -72,6 +74,11 @@ public:
         bool fSumsForm = false;
     };
 
+    // The a-priori standard deviations of a common point's coordinates (metres, along the
+    // axes of its files: x, y, z or x, y, h) in the new and the old system.
+    using TPrecisionLookup =
+        std::function<void(const std::string& name, double newSigma[3], double oldSigma[3])>;
+
     TComputation();
     TComputation(const TComputation&) = delete;
     TComputation& operator=(const TComputation&) = delete;
@@ -116,13 +123,23 @@ public:
     //    points coincide or lie on one line in either system, kSingularMessage (no rotation
     //    is determined); when they do not fix the rotation otherwise, kIllConditionedMessage.
     // 2. The iteration of omega, phi, kappa, t and m from the values the previous cycle left,
-    //    at most kPreviousStartIterations times. When it converges and agrees with the closed
-    //    form (kAgreement), the cycle ends with it.
+    //    at most kPreviousStartIterations times. When it converges, agrees with the closed
+    //    form (kAgreement) and its residuals are those of its final values, the cycle ends
+    //    with it. The residuals judged are v = A dx + w of the last iteration, linear in the
+    //    increments; near phi = +-100 gon large increments of omega and kappa that cancel
+    //    turn R by their squares only, so the last step may pass the threshold while v misses
+    //    the fit by millimetres. Its map of the reduced positions (m R + dm R + m dR) must
+    //    therefore lie within kAgreement x threshold (relative to m) of m R at the final
+    //    values, element by element, like the rotation itself: a test of matrices, not of
+    //    angles, that no conditioning of the angles defeats.
     // 3. Otherwise the iteration starts again from the closed-form solution, with turns about
     //    the current rotation as orientation increments, for the rest of the kMaxIterations.
     //    It then normally converges at its first iteration, whatever the rotation, the scale
     //    or the precision. Non-convergence appends kNotConvergedMessage, a failed solve
     //    kIllConditionedMessage.
+    // Translation increments pass also within the resolution of the coordinates (16 epsilon
+    // times the largest new coordinate or m times the largest old one, see
+    // TConvergenceCheck::SetResolution): at 10^9 m no finer increment can come.
     // So the residuals judged are always those of the least-squares fit, the rotation is
     // proper and the scale positive.
     //
@@ -146,6 +163,28 @@ public:
     // centroid x_mean of the last cycle: T = X_mean - m R x_mean + t, stored as the
     // translation group's current value.
     virtual void AssembleSolution();
+
+    // With a lookup, Compute estimates in the Gauss-Helmert model (TWeightedSimilarity) with
+    // the covariances of every pair, carried into the Cartesian frame of the estimation
+    // (TPointCovariance::Propagate); with old standard deviations all 0 that is the weighted
+    // Gauss-Markov model. Every cycle of a rejecting pass then first runs as without it (its closed
+    // form and iteration, from a zero reduced translation) and continues from that solution with
+    // the weighted iteration; the residuals it leaves for the rejection are t + m R x~ - X~ of the
+    // weighted solution. The sums form is not used. An empty lookup (the default) leaves the
+    // unweighted estimation as it is.
+    void SetPrecision(TPrecisionLookup lookup) { fPrecision = std::move(lookup); }
+    bool IsWeighted() const { return static_cast<bool>(fPrecision); }
+    // The covariances of every observation (list order) of the last Compute; empty when
+    // unweighted.
+    const std::vector<TPointCovariance>& GetCovariances() const { return fCovariances; }
+
+    // The figures of the solution (TWeightedSimilarity::Figures at the assembled omega, phi,
+    // kappa, m and T) for every observation in list order, those of rejected ones left at
+    // zero, with u and Omega = v^T P v. Without a precision the new coordinates have unit
+    // covariances (metres squared) and the old ones none. False before a solution or when
+    // the normal equations cannot be inverted.
+    bool PointFigures(std::vector<TWeightedSimilarity::TFigures>& figures, int& unknowns,
+                      double& omega) const;
 
     // H(x) = m R x + T from the model's current omega, phi, kappa, m and translation; the
     // transformation from the old into the new system once HasSolution is true.
@@ -196,6 +235,18 @@ private:
     // Clears the active flag of the worst observation (see RunPass): true when one was
     // rejected.
     bool RejectWorst(double tolerance);
+    // The active observations reduced to the model's centroids, with their covariances (unit
+    // ones for the new coordinates when unweighted), and their places in the list.
+    void ReducedPoints(std::vector<TWeightedSimilarity::TPoint>& points,
+                       std::vector<std::size_t>& places) const;
+    // The weighted iteration from the unweighted solution of the cycle (see SetPrecision).
+    TCycleOutcome RunWeightedCycle(double threshold, std::string& errorText);
+    // Whether the residual map of the last iteration lies within tolerance x m of m R at the
+    // model's current values (see RunPass, step 2).
+    bool ResidualsOfFinalValues(double tolerance) const;
+    // The smallest translation increment the coordinates resolve at the current scale, in
+    // metres (see RunPass).
+    double Resolution() const;
 
     TPointPairList fPairs;
     TEstimationModel fModel;
@@ -208,6 +259,14 @@ private:
     std::size_t fSumsFormFrom = kSumsFormFrom;
     std::vector<TCycleRecord> fCycleRecords;
     std::vector<TRejection> fRejections;
+    // The residual map v = A dx + w of the last iteration (TPointPairRowBuilder::ResidualMap).
+    TCycleSums::TResidualMap fLastMap = {};
+    // The largest magnitude of a coordinate among the new and among the old positions of all
+    // observations (metres).
+    double fLargestNew = 0.0;
+    double fLargestOld = 0.0;
+    TPrecisionLookup fPrecision;
+    std::vector<TPointCovariance> fCovariances;
 };
 
 } // namespace kelvo

@@ -74,7 +74,7 @@ bool TConvergenceCheck::TestTranslation(const TLeastSquaresResult& result) {
             continue;
         }
         const double dx = result.GetDx().GetElement(translation.GetIndex(c));
-        passed = Passes(dx) && passed;
+        passed = (Passes(dx) || std::fabs(dx) <= fResolution) && passed;
         increment.SetComponent(c, dx);
     }
     translation.SetIncrement(increment);

@@ -11,7 +11,8 @@ class TLeastSquaresResult;
 //
 // One threshold serves every increment: metres for the translations, radians for the angles,
 // the bare number for the scale. An increment passes when |dx| <= threshold (a NaN never
-// passes). The check holds the model, not owned, and lives for one iteration.
+// passes); a translation increment also passes within the resolution of the coordinates
+// (SetResolution). The check holds the model, not owned, and lives for one iteration.
 class TConvergenceCheck {
 public:
     // Threshold 1e-6 until SetThreshold; not converged; standard deviation of unit weight 1.0.
@@ -62,6 +63,12 @@ public:
 
     void SetThreshold(double threshold) { fThreshold = threshold; }
     double GetThreshold() const { return fThreshold; }
+    // The smallest translation increment (metres) that the coordinates resolve, 0 until set.
+    // The translation of centroid-reduced coordinates is 0 but for rounding, so its
+    // increments are the rounding of the misclosures' mean: some epsilon times the largest
+    // coordinate (about 1e-6 m at 10^9 m), which a fine threshold would wait for forever.
+    // Translation increments then pass at max(threshold, resolution).
+    void SetResolution(double resolution) { fResolution = resolution; }
     unsigned char IsConverged() const { return fConverged; }
     double GetUnitWeightDeviation() const { return fUnitWeightDeviation; }
 
@@ -73,6 +80,7 @@ private:
     double fUnitWeightDeviation = 1.0;
     bool fDeviationsComputed = false;
     double fThreshold = 1e-6;
+    double fResolution = 0.0;
 };
 
 } // namespace kelvo

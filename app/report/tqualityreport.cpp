@@ -10,8 +10,11 @@
 
 #include "estimation/tadjustmentstatistics.h"
 #include "estimation/tcomputation.h"
+#include "estimation/thypothesistests.h"
+#include "estimation/tweightedsimilarity.h"
 #include "input/tlatin1text.h"
 #include "input/tprojectinputs.h"
+#include "input/tsigmafile.h"
 #include "numeric/tangle.h"
 #include "numeric/trotationmatrix.h"
 #include "report/trunoutcome.h"
@@ -218,6 +221,27 @@ Json CommonPoints(const TEstimationModel& model, const TAdjustmentStatistics& st
     return points;
 }
 
+// "stochastic_model": the model of the estimation and the precision it was given.
+Json StochasticModel(const TComputation& computation, const TSigmaFile* sigmas) {
+    const auto defaults = [sigmas](TSigmaFile::TSystem system) {
+        if (sigmas == nullptr || !sigmas->HasDefault(system)) {
+            return Json(nullptr);
+        }
+        const double* value = sigmas->GetDefault(system);
+        return Json::array({Number(value[0] * 1000.0), Number(value[2] * 1000.0)});
+    };
+    Json model;
+    model["model"] = !computation.IsWeighted()                     ? "unweighted"
+                     : sigmas != nullptr && sigmas->HasOldErrors() ? "errors-in-both"
+                                                                   : "weighted";
+    model["sigma_new_mm"] = defaults(TSigmaFile::kNew);
+    model["sigma_old_mm"] = defaults(TSigmaFile::kOld);
+    model["sigma_file"] = sigmas != nullptr && !sigmas->GetPath().empty()
+                              ? Json(FileNameText(sigmas->GetPath()))
+                              : Json(nullptr);
+    return model;
+}
+
 // "proj", "matrix_4x4", "inverse" and the frames.
 Json Transformation(const TSolution& solution, const TProjectInputs& inputs) {
     const double m = solution.scale;
@@ -341,6 +365,64 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
         }
         report["rotation_matrix"] = matrix;
         report["common_points"] = CommonPoints(model, statistics);
+        std::vector<TWeightedSimilarity::TFigures> weighted;
+        int unknowns = 0;
+        double omega = 0.0;
+        if (computation.IsWeighted() && computation.PointFigures(weighted, unknowns, omega)) {
+            // The redundancy numbers of the weighted solution, of both systems' coordinates.
+            Json& points = report["common_points"];
+            const bool oldErrors = run.fSigmas != nullptr && run.fSigmas->HasOldErrors();
+            for (std::size_t i = 0; i < points.size() && i < weighted.size(); ++i) {
+                if (model.GetObservations()[i].IsActive() == 0) {
+                    continue;
+                }
+                points[i]["redundancy_numbers"] = Triple(weighted[i].fRedundancyNew);
+                if (oldErrors) {
+                    points[i]["redundancy_numbers_old"] = Triple(weighted[i].fRedundancyOld);
+                }
+            }
+        }
+    }
+    report["stochastic_model"] = StochasticModel(computation, run.fSigmas);
+    THypothesisTests tests;
+    const bool tested = solved && tests.Compute(computation, run.fTestSettings);
+    report["test_settings"] = {
+        {"alpha", run.fTestSettings.fAlpha},
+        {"power", run.fTestSettings.fPower},
+        {"alpha_global", run.fTestSettings.fAlphaGlobal},
+        {"confidence", run.fTestSettings.fConfidence},
+        {"lambda0", Number(THypothesisTests::NonCentrality(run.fTestSettings.fAlpha,
+                                                           run.fTestSettings.fPower, 3))}};
+    report["global_test"] = nullptr;
+    if (tested && tests.HasApriori()) {
+        const THypothesisTests::TGlobal& global = tests.GetGlobal();
+        report["global_test"] = {{"sigma0_apriori", 1.0},
+                                 {"sigma0_aposteriori", Number(global.fSigma0Aposteriori)},
+                                 {"statistic", Number(global.fStatistic)},
+                                 {"degrees_of_freedom", global.fDegreesOfFreedom},
+                                 {"quantile", Number(global.fQuantile)},
+                                 {"alpha", run.fTestSettings.fAlphaGlobal},
+                                 {"p_value", Number(global.fPValue)},
+                                 {"passed", global.fPassed}};
+    }
+    if (tested) {
+        Json& points = report["common_points"];
+        for (std::size_t i = 0; i < points.size() && i < tests.GetPoints().size(); ++i) {
+            const THypothesisTests::TPoint& point = tests.GetPoints()[i];
+            if (!point.fAccepted) {
+                continue;
+            }
+            points[i]["test"] = {
+                {"t_prio", Number(point.fTPrio)},
+                {"t_post", Number(point.fTPost)},
+                {"quantile_prio", tests.HasApriori() ? Number(tests.GetQuantilePrio()) : Json()},
+                {"quantile_post", Number(tests.GetQuantilePost())},
+                {"p_prio", Number(point.fPPrio)},
+                {"p_post", Number(point.fPPost)},
+                {"significant", point.fSignificant},
+                {"gross_error_mm", Triple(point.fGrossError, 1000.0)},
+                {"mdb_mm", Triple(point.fBias, 1000.0)}};
+        }
     }
 
     Json rejections = Json::array();

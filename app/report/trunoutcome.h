@@ -1,11 +1,14 @@
 #ifndef KELVO_APP_REPORT_TRUNOUTCOME_H
 #define KELVO_APP_REPORT_TRUNOUTCOME_H
 
+#include "estimation/thypothesistests.h"
+
 namespace kelvo {
 
 class TCarriedPoints;
 class TComputation;
 class TProjectInputs;
+class TSigmaFile;
 
 // A finished run as the outputs beyond the three result files (the quality report, the
 // residual plot) read it: its inputs and messages, its computation and the transform list
@@ -15,6 +18,10 @@ struct TRunOutcome {
     const TProjectInputs& fInputs;
     const TComputation& fComputation;
     const TCarriedPoints& fCarried;
+    // The a-priori precision of the run; null when the run had no way to give one.
+    const TSigmaFile* fSigmas = nullptr;
+    // The settings of the hypothesis tests (--alpha, --power, --confidence).
+    TTestSettings fTestSettings = TTestSettings();
 };
 
 } // namespace kelvo

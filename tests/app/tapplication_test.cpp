@@ -382,8 +382,8 @@ TEST(TProgramTest, AnswersHelpVersionAndWrongCommandLinesWithoutRunning) {
         std::string errStart; // the start of standard error
     };
     for (const TCase& c :
-         {TCase{"--help", 0, "Usage: kelvo [--json] [--plot] [--threads N] [--] [PROJECT_FILE]",
-                ""},
+         {TCase{"--help", 0,
+                "Usage: kelvo [--json] [--plot] [--threads N] [options] [--] [PROJECT_FILE]", ""},
           TCase{"--version", 0, std::string("kelvo ") + KELVO_VERSION + "\n", ""},
           TCase{"--verbose", 64, "", "kelvo: unknown option '--verbose'\nUsage:"},
           TCase{"a.nam b.nam", 64, "", "kelvo: more than one project file"}}) {

@@ -46,13 +46,40 @@ TEST(TCommandLineTest, ParsesEveryFormOfTheCommandLine) {
         {{"--threads", "1025"}, TAction::kUsageError, kThreadsProblem},
         {{"--threads", "-1"}, TAction::kUsageError, kThreadsProblem},
         {{"--threads", "2x"}, TAction::kUsageError, kThreadsProblem},
-        {{"--threads"}, TAction::kUsageError, kThreadsProblem},
+        {{"--threads"}, TAction::kUsageError, "option '--threads' needs a value"},
         {{"--threads", "2", "--threads", "3"},
          TAction::kUsageError,
          "option '--threads' given twice"},
         {{"site.nam", "--threads", "2"},
          TAction::kUsageError,
          "option '--threads' after the project file"},
+        {{"--sigma-new", "5,10", "site.nam"}, TAction::kRun, "site.nam"},
+        {{"--sigma-old=15", "--sigmas", "s.txt", "site.nam"}, TAction::kRun, "site.nam"},
+        {{"--alpha", "0.01", "--power=0.9", "--confidence", "0.99"},
+         TAction::kRun,
+         "c:\\temp\\file.nam"},
+        {{"--sigma-new"}, TAction::kUsageError, "option '--sigma-new' needs a value"},
+        {{"--sigma-new", "5,", "site.nam"},
+         TAction::kUsageError,
+         "option '--sigma-new' takes PLAN[,HEIGHT] in millimetres, not '5,'"},
+        {{"--sigma-old=-1", "site.nam"},
+         TAction::kUsageError,
+         "option '--sigma-old' takes PLAN[,HEIGHT] in millimetres, not '-1'"},
+        {{"--sigma-new", "5,10,2", "site.nam"},
+         TAction::kUsageError,
+         "option '--sigma-new' takes PLAN[,HEIGHT] in millimetres, not '5,10,2'"},
+        {{"--alpha", "1", "site.nam"},
+         TAction::kUsageError,
+         "option '--alpha' takes a number between 0 and 1, not '1'"},
+        {{"--power=0.8x", "site.nam"},
+         TAction::kUsageError,
+         "option '--power' takes a number between 0 and 1, not '0.8x'"},
+        {{"--sigmas", "a", "--sigmas=b", "site.nam"},
+         TAction::kUsageError,
+         "option '--sigmas' given twice"},
+        {{"site.nam", "--sigma-new", "5"},
+         TAction::kUsageError,
+         "option '--sigma-new' after the project file"},
     };
     for (const TCommandLineCase& c : cases) {
         std::string line;
@@ -117,6 +144,25 @@ TEST(TCommandLineTest, TakesTheThreadCountFromTheOptionOrTheEnvironment) {
     }
 }
 
+TEST(TCommandLineTest, RecordsThePrecisionAndTheTestSettings) {
+    const TCommandLine defaults(std::vector<std::string>{});
+    EXPECT_EQ(defaults.GetOptions().fSigmaNew, "");
+    EXPECT_EQ(defaults.GetOptions().fAlpha, 0.001);
+    EXPECT_EQ(defaults.GetOptions().fPower, 0.80);
+    EXPECT_EQ(defaults.GetOptions().fConfidence, 0.95);
+    const TCommandLine given({"--sigma-new", "5,10", "--sigma-old=15", "--sigmas", "s.txt",
+                              "--alpha=0.01", "--power", "0.9", "--confidence", "0.99",
+                              "site.nam"});
+    ASSERT_EQ(given.GetAction(), TAction::kRun);
+    const TRunOptions& options = given.GetOptions();
+    EXPECT_EQ(options.fSigmaNew, "5,10");
+    EXPECT_EQ(options.fSigmaOld, "15");
+    EXPECT_EQ(options.fSigmaFile, "s.txt");
+    EXPECT_EQ(options.fAlpha, 0.01);
+    EXPECT_EQ(options.fPower, 0.9);
+    EXPECT_EQ(options.fConfidence, 0.99);
+}
+
 TEST(TCommandLineTest, TakesTheArgumentsAfterTheProgramName) {
     const char* argv[] = {"kelvo", "site.nam", nullptr};
     const TCommandLine commandLine(2, argv);
@@ -127,8 +173,8 @@ TEST(TCommandLineTest, TakesTheArgumentsAfterTheProgramName) {
 TEST(TCommandLineTest, UsageNamesTheFilesTheExitCodesAndTheReadme) {
     const std::string usage = TCommandLine::Usage();
     for (const char* part :
-         {"Usage: kelvo [--json] [--plot] [--threads N] [--] [PROJECT_FILE]", "c:\\temp\\file.nam",
-          ".KLV", ".PUN", ".COO", "6 computation failed", "README.md"}) {
+         {"Usage: kelvo [--json] [--plot] [--threads N] [options] [--] [PROJECT_FILE]",
+          "c:\\temp\\file.nam", ".KLV", ".PUN", ".COO", "6 computation failed", "README.md"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(usage.back(), '\n');

@@ -252,6 +252,7 @@ TEST(ConvergenceTable, EveryRotationAndScaleGivesTheLeastSquaresSimilarity) {
         double tolerance;
         int scaleFixed;
         int precision;
+        int count = 16; // common points
     };
     const TCase cases[] = {
         {"old in feet, new in metres",
@@ -382,11 +383,65 @@ TEST(ConvergenceTable, EveryRotationAndScaleGivesTheLeastSquaresSimilarity) {
          0.02,
          0,
          5},
+        // The angle iteration at the gimbal lock, its increments of omega and kappa large but
+        // turning R hardly at all: at the coarsest precision it once stopped with residuals
+        // linearised over such a step (a millimetre where the fit leaves 1e-9 m) and rejected
+        // a good point against a 1 mm tolerance.
+        {"phi = +100 gon, four exact points over 4 km, precision 0, 1 mm tolerance",
+         {-2.4, pi / 2.0, -2.6, 1.0, 5.0, 6.0, 7.0},
+         site,
+         {2000.0, 2000.0, 200.0},
+         0.0,
+         -1,
+         0.001,
+         1,
+         0,
+         4},
+        {"phi = -100 gon, four exact points over 10 km, precision 0, 1 mm tolerance",
+         {-2.4, -pi / 2.0, -1.2, 1.0, 5.0, 6.0, 7.0},
+         site,
+         {5000.0, 5000.0, 500.0},
+         0.0,
+         -1,
+         0.001,
+         1,
+         0,
+         4},
+        // New coordinates of 10^9 m resolve to about a micrometre: translation increments
+        // below that never come, and *PREC 5 to 7 once ended without convergence.
+        {"scale 1e3 over 1,000 km of old points, precision 7",
+         {0.2, -0.1, 1.3, 1e3, 5.0, 6.0, 7.0},
+         {0.0, 0.0, 0.0},
+         {1e6, 1e6, 1e5},
+         0.002,
+         -1,
+         0.02,
+         0,
+         7},
+        {"scale 1e3 over 5,000 km of old points, precision 6",
+         {0.2, -0.1, 1.3, 1e3, 5.0, 6.0, 7.0},
+         {0.0, 0.0, 0.0},
+         {5e6, 5e6, 5e5},
+         0.002,
+         -1,
+         0.02,
+         0,
+         6},
+        {"scale 1e3 over 5,000 km of old points, precision 7",
+         {0.2, -0.1, 1.3, 1e3, 5.0, 6.0, 7.0},
+         {0.0, 0.0, 0.0},
+         {5e6, 5e6, 5e5},
+         0.002,
+         -1,
+         0.02,
+         0,
+         7},
     };
     for (const TCase& c : cases) {
         std::vector<TPointRecord> oldPoints;
         std::vector<TPointRecord> newPoints;
-        testing::MakeCommonPoints(c.truth, 16, c.centre, c.half, c.sigma, 11, oldPoints, newPoints);
+        testing::MakeCommonPoints(c.truth, c.count, c.centre, c.half, c.sigma, 11, oldPoints,
+                                  newPoints);
         std::vector<std::string> planted;
         if (c.blunder >= 0) {
             TPointRecord& point = newPoints[static_cast<std::size_t>(c.blunder)];
@@ -781,26 +836,30 @@ TEST(SumsForm, RejectsLikeTheRowsAndLeavesTheLastCycleOfAPassToThem) {
     }
 }
 
-TEST(Failures, NonConvergenceStopsAfterFortyNineIterationsAndStillRejects) {
+TEST(Failures, CoordinatesOfGigametresConvergeAtTheirResolutionAndEveryCycleRejects) {
     // Coordinates of 3e9 m: the centroids are rounded to 4.8e-7 m, so the translation
-    // increment of every iteration is of that size, while precision 7 asks for 1e-8. Since
-    // the translation of the reduced model is never updated, the increment never shrinks.
+    // increment of every iteration is of that size, while precision 7 asks for 1e-8. The
+    // translation of the reduced model is never updated, so the increment never shrinks: it
+    // once ended the first cycle after 49 iterations with kNotConverged. It now passes within
+    // the coordinates' resolution (16 epsilon x 3e9 m = 1.1e-5 m), every cycle converges and
+    // rejects one point (tolerance 0) until too few are left.
     std::vector<TPointRecord> oldPoints;
     std::vector<TPointRecord> newPoints;
     testing::MakeCommonPoints({0.01, 0.02, 0.03, 1.0001, 5.0, 6.0, 7.0}, 10, {3e9, 1e9, 2e9}, 100.0,
                               0.01, 3, oldPoints, newPoints);
     for (const int scaleFixed : {0, 1}) {
         const TRun run(oldPoints, newPoints, 0.0, scaleFixed, 7);
-        EXPECT_EQ(run.errorText, kNotConverged) << scaleFixed;
+        EXPECT_EQ(run.errorText, kNoSolution) << scaleFixed;
+        EXPECT_EQ(run.errorText.find(kNotConverged), std::string::npos) << scaleFixed;
         EXPECT_FALSE(run.computation.HasSolution());
-        // One cycle (with the scale free, pass 2 never starts) of 49 iterations, from the
-        // previous values and then from the closed form, whose rejection step still ran.
-        EXPECT_EQ(run.computation.GetCycleCount(), 1);
-        EXPECT_EQ(run.computation.GetIterationCount(), TComputation::kMaxIterations);
-        ASSERT_EQ(run.computation.GetCycleRecords().size(), 1u);
-        EXPECT_TRUE(run.computation.GetCycleRecords()[0].fClosedFormStart);
-        EXPECT_EQ(TComputation::kMaxIterations, 49);
-        EXPECT_EQ(run.Rejected().size(), scaleFixed == 1 ? 1u : 0u);
+        // Pass 1 alone rejects when the scale is held; with it free, pass 1 fits once without
+        // rejecting and pass 2 rejects.
+        EXPECT_EQ(run.computation.GetCycleCount(), scaleFixed == 1 ? 8 : 9) << scaleFixed;
+        for (const TComputation::TCycleRecord& cycle : run.computation.GetCycleRecords()) {
+            EXPECT_TRUE(cycle.fConverged) << scaleFixed;
+            EXPECT_LT(cycle.fIterations, TComputation::kMaxIterations) << scaleFixed;
+        }
+        EXPECT_EQ(run.Rejected().size(), 8u) << scaleFixed;
     }
 }
 

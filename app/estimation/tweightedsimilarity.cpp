@@ -1,0 +1,427 @@
+#include "estimation/tweightedsimilarity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "estimation/testimationmodel.h"
+#include "numeric/tcolumnvector.h"
+#include "numeric/tmatrix.h"
+#include "numeric/tpositionvector.h"
+#include "numeric/trotationmatrix.h"
+#include "points/tspatialpoint.h"
+#include "points/tspatialposition.h"
+
+namespace kelvo {
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+using TMatrix3 = double[3][3];
+
+// The inverse of a symmetric positive definite 3 x 3 matrix by its adjugate; false when its
+// determinant is not above a tiny fraction of the product of its diagonal.
+bool Invert(const TMatrix3& a, TMatrix3& inverse) {
+    const double c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
+    const double c01 = a[1][2] * a[2][0] - a[1][0] * a[2][2];
+    const double c02 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+    const double determinant = a[0][0] * c00 + a[0][1] * c01 + a[0][2] * c02;
+    if (!(std::fabs(determinant) > 1e-14 * std::fabs(a[0][0] * a[1][1] * a[2][2]))) {
+        return false;
+    }
+    inverse[0][0] = c00 / determinant;
+    inverse[1][0] = c01 / determinant;
+    inverse[2][0] = c02 / determinant;
+    inverse[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / determinant;
+    inverse[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / determinant;
+    inverse[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / determinant;
+    inverse[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / determinant;
+    inverse[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / determinant;
+    inverse[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / determinant;
+    return true;
+}
+
+void Apply(const TMatrix3& a, const double v[3], double out[3]) {
+    for (int i = 0; i < 3; ++i) {
+        out[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
+    }
+}
+
+// Adds a point's share A^T W A to the normal matrix (u x u) and, when right is not null,
+// A^T W e to the right-hand side: a its three design rows, w its weight (Q_w^-1).
+void AddToNormalEquations(const double (*a)[7], const TMatrix3& w, const double e[3], int u,
+                          TMatrix& normal, TColumnVector* right) {
+    for (int k = 0; k < u; ++k) {
+        double wa[3];
+        for (int c = 0; c < 3; ++c) {
+            wa[c] = w[c][0] * a[0][k] + w[c][1] * a[1][k] + w[c][2] * a[2][k];
+        }
+        for (int l = 0; l < u; ++l) {
+            normal.ElementRef(k, l) += wa[0] * a[0][l] + wa[1] * a[1][l] + wa[2] * a[2][l];
+        }
+        if (right != nullptr) {
+            right->ElementRef(k) += wa[0] * e[0] + wa[1] * e[1] + wa[2] * e[2];
+        }
+    }
+}
+
+// The solution of N x = b with N's rows and columns scaled to a unit diagonal first: the
+// turns' columns carry m times the extent of the points, the translations' 1, so that N's
+// condition would otherwise grow with the square of the extent. Undefined when N is not
+// positive on its diagonal or cannot be solved.
+TColumnVector SolveEquilibrated(const TMatrix& normal, const TColumnVector& b) {
+    const int u = normal.GetRows();
+    std::vector<double> scale(static_cast<std::size_t>(u));
+    for (int k = 0; k < u; ++k) {
+        const double diagonal = normal.GetElement(k, k);
+        if (!(diagonal > 0.0) || !std::isfinite(diagonal)) {
+            return TColumnVector();
+        }
+        scale[static_cast<std::size_t>(k)] = 1.0 / std::sqrt(diagonal);
+    }
+    TMatrix scaled(u, u);
+    TColumnVector right(u);
+    for (int k = 0; k < u; ++k) {
+        for (int l = 0; l < u; ++l) {
+            scaled.ElementRef(k, l) = scale[static_cast<std::size_t>(k)] * normal.GetElement(k, l) *
+                                      scale[static_cast<std::size_t>(l)];
+        }
+        right.ElementRef(k) = scale[static_cast<std::size_t>(k)] * b.GetElement(k);
+    }
+    TColumnVector x = scaled.Solve(right);
+    for (int k = 0; k < u && x.IsDefined(); ++k) {
+        x.ElementRef(k) *= scale[static_cast<std::size_t>(k)];
+    }
+    return x;
+}
+
+} // namespace
+
+bool TPointCovariance::Propagate(const TSpatialPoint& point, const double sigma[3],
+                                 TVReferenceFrame* cartesianFrame, double (&covariance)[3][3]) {
+    const TSpatialPosition* position = point.GetPosition();
+    if (position == nullptr) {
+        return false;
+    }
+    TPositionVector coordinates(0);
+    position->ToVector(coordinates, 0);
+    double jacobian[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
+    if (coordinates.GetCoordSysId() != 0) {
+        // The file's x, y, h moved by 1 m each way: the frame's formulas are smooth over a
+        // metre, and the central difference leaves an error of the order of (1 m / earth
+        // radius)^2 of the derivative.
+        const double step = 1.0;
+        for (int k = 0; k < 3; ++k) {
+            double ends[2][3];
+            for (int side = 0; side < 2; ++side) {
+                double c[3] = {coordinates.GetComponent(0), coordinates.GetComponent(1),
+                               coordinates.GetComponent(2)};
+                c[k] += side == 0 ? step : -step;
+                TSpatialPoint moved;
+                moved.SetPosition(std::make_unique<TSpatialPosition>(
+                    position->GetFrame(), c[0], c[1], c[2], coordinates.GetCoordSysId()));
+                TPositionVector cartesian(0);
+                if (!TEstimationModel::CartesianPosition(moved, cartesianFrame, cartesian)) {
+                    return false;
+                }
+                for (int i = 0; i < 3; ++i) {
+                    ends[side][i] = cartesian.GetComponent(i);
+                }
+            }
+            for (int i = 0; i < 3; ++i) {
+                jacobian[i][k] = (ends[0][i] - ends[1][i]) / (2.0 * step);
+            }
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            covariance[i][j] = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                covariance[i][j] += jacobian[i][k] * sigma[k] * sigma[k] * jacobian[j][k];
+            }
+        }
+    }
+    return true;
+}
+
+TWeightedSimilarity::TWeightedSimilarity(const double (&rotation)[3][3], double scale,
+                                         const double (&t)[3], bool scaleFree)
+    : fScale(scale), fScaleFree(scaleFree) {
+    for (int i = 0; i < 3; ++i) {
+        fT[i] = t[i];
+        for (int j = 0; j < 3; ++j) {
+            fR[i][j] = rotation[i][j];
+        }
+    }
+}
+
+void TWeightedSimilarity::GetRotation(double (&r)[3][3]) const {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = fR[i][j];
+        }
+    }
+}
+
+void TWeightedSimilarity::DesignRows(const double x[3], double rows[3][7]) const {
+    double rx[3];
+    Apply(fR, x, rx);
+    // G1 v = (0, v3, -v2), G2 v = (-v3, 0, v1), G3 v = (v2, -v1, 0): the derivatives of R1, R2,
+    // R3 at 0 applied to v = R x, times m.
+    const double turned[3][3] = {{0.0, rx[2], -rx[1]}, {-rx[2], 0.0, rx[0]}, {rx[1], -rx[0], 0.0}};
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 0; k < 3; ++k) {
+            rows[c][k] = fScale * turned[k][c];
+            rows[c][3 + k] = c == k ? 1.0 : 0.0;
+        }
+        rows[c][6] = rx[c];
+    }
+}
+
+void TWeightedSimilarity::ConditionCofactor(const TPointCovariance& covariance,
+                                            double (&q)[3][3]) const {
+    // m^2 R Sigma_x R^T + Sigma_X.
+    double rs[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            rs[i][j] = fR[i][0] * covariance.fOld[0][j] + fR[i][1] * covariance.fOld[1][j] +
+                       fR[i][2] * covariance.fOld[2][j];
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            q[i][j] = fScale * fScale *
+                          (rs[i][0] * fR[j][0] + rs[i][1] * fR[j][1] + rs[i][2] * fR[j][2]) +
+                      covariance.fNew[i][j];
+        }
+    }
+}
+
+TWeightedSimilarity::TStatus TWeightedSimilarity::Solve(const std::vector<TPoint>& points,
+                                                        double threshold, double resolution,
+                                                        int maxIterations) {
+    const int u = GetUnknownCount();
+    const std::size_t n = points.size();
+    fOldResiduals.assign(3 * n, 0.0);
+    fNewResiduals.assign(3 * n, 0.0);
+    std::vector<double> weights(9 * n);
+    std::vector<double> misclosures(3 * n);
+    std::vector<double> rows(21 * n);
+    for (fIterations = 1; fIterations <= maxIterations; ++fIterations) {
+        TMatrix normal(u, u);
+        TColumnVector right(u);
+        for (std::size_t i = 0; i < n; ++i) {
+            const TPoint& point = points[i];
+            double adjusted[3];
+            for (int c = 0; c < 3; ++c) {
+                adjusted[c] = point.fOld[c] + fOldResiduals[3 * i + c];
+            }
+            double(*a)[7] = reinterpret_cast<double(*)[7]>(&rows[21 * i]);
+            DesignRows(adjusted, a);
+            double q[3][3];
+            ConditionCofactor(point.fCovariance, q);
+            double w[3][3];
+            if (!Invert(q, w)) {
+                return TStatus::kSingular;
+            }
+            double rx[3];
+            Apply(fR, point.fOld, rx);
+            double* const e = &misclosures[3 * i];
+            for (int c = 0; c < 3; ++c) {
+                e[c] = fT[c] + fScale * rx[c] - point.fNew[c];
+                for (int d = 0; d < 3; ++d) {
+                    weights[9 * i + 3 * c + d] = w[c][d];
+                }
+            }
+            AddToNormalEquations(a, w, e, u, normal, &right);
+        }
+        TColumnVector dp = SolveEquilibrated(normal, right);
+        if (!dp.IsDefined()) {
+            return TStatus::kSingular;
+        }
+        bool converged = true;
+        for (int k = 0; k < u; ++k) {
+            const double step = -dp.GetElement(k);
+            dp.ElementRef(k) = step;
+            const double limit = k >= 3 && k < 6 ? std::max(threshold, resolution) : threshold;
+            converged = converged && std::fabs(step) <= limit;
+        }
+        // Correlates and residuals with the increments.
+        for (std::size_t i = 0; i < n; ++i) {
+            const double(*a)[7] = reinterpret_cast<const double(*)[7]>(&rows[21 * i]);
+            double adw[3];
+            for (int c = 0; c < 3; ++c) {
+                adw[c] = misclosures[3 * i + c];
+                for (int k = 0; k < u; ++k) {
+                    adw[c] += a[c][k] * dp.GetElement(k);
+                }
+            }
+            double k3[3];
+            for (int c = 0; c < 3; ++c) {
+                k3[c] = -(weights[9 * i + 3 * c] * adw[0] + weights[9 * i + 3 * c + 1] * adw[1] +
+                          weights[9 * i + 3 * c + 2] * adw[2]);
+            }
+            const TPointCovariance& covariance = points[i].fCovariance;
+            // vx = Sigma_x m R^T k, vX = -Sigma_X k.
+            double rtk[3];
+            for (int c = 0; c < 3; ++c) {
+                rtk[c] = fScale * (fR[0][c] * k3[0] + fR[1][c] * k3[1] + fR[2][c] * k3[2]);
+            }
+            for (int c = 0; c < 3; ++c) {
+                const double vx = covariance.fOld[c][0] * rtk[0] + covariance.fOld[c][1] * rtk[1] +
+                                  covariance.fOld[c][2] * rtk[2];
+                const double vX = -(covariance.fNew[c][0] * k3[0] + covariance.fNew[c][1] * k3[1] +
+                                    covariance.fNew[c][2] * k3[2]);
+                converged = converged && std::fabs(vx - fOldResiduals[3 * i + c]) <= threshold &&
+                            std::fabs(vX - fNewResiduals[3 * i + c]) <= threshold;
+                fOldResiduals[3 * i + c] = vx;
+                fNewResiduals[3 * i + c] = vX;
+            }
+        }
+        // R <- R3(d3) R2(d2) R1(d1) R, an exact rotation.
+        const TRotationMatrix turn(0, dp.GetElement(0), dp.GetElement(1), dp.GetElement(2));
+        double turned[3][3];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                turned[i][j] = turn.GetElement(i, 0) * fR[0][j] + turn.GetElement(i, 1) * fR[1][j] +
+                               turn.GetElement(i, 2) * fR[2][j];
+            }
+        }
+        std::copy(&turned[0][0], &turned[0][0] + 9, &fR[0][0]);
+        for (int c = 0; c < 3; ++c) {
+            fT[c] += dp.GetElement(3 + c);
+        }
+        if (fScaleFree) {
+            fScale += dp.GetElement(6);
+        }
+        if (converged) {
+            return TStatus::kConverged;
+        }
+    }
+    fIterations = maxIterations;
+    return TStatus::kNotConverged;
+}
+
+bool TWeightedSimilarity::Figures(const std::vector<TPoint>& points,
+                                  std::vector<TFigures>& figures) {
+    const int u = GetUnknownCount();
+    const std::size_t n = points.size();
+    const bool adjusted = fOldResiduals.size() == 3 * n;
+    figures.assign(n, TFigures());
+    std::vector<double> rows(21 * n);
+    std::vector<double> weights(9 * n);
+    TMatrix normal(u, u);
+    fOmega = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TPoint& point = points[i];
+        TFigures& f = figures[i];
+        double x[3];
+        for (int c = 0; c < 3; ++c) {
+            x[c] = point.fOld[c] + (adjusted ? fOldResiduals[3 * i + c] : 0.0);
+        }
+        double(*a)[7] = reinterpret_cast<double(*)[7]>(&rows[21 * i]);
+        DesignRows(x, a);
+        ConditionCofactor(point.fCovariance, f.fConditionCofactor);
+        double w[3][3];
+        if (!Invert(f.fConditionCofactor, w)) {
+            return false;
+        }
+        std::copy(&w[0][0], &w[0][0] + 9, &weights[9 * i]);
+        double rx[3];
+        Apply(fR, point.fOld, rx);
+        for (int c = 0; c < 3; ++c) {
+            f.fResidual[c] = fT[c] + fScale * rx[c] - point.fNew[c];
+        }
+        double we[3];
+        Apply(w, f.fResidual, we);
+        fOmega += f.fResidual[0] * we[0] + f.fResidual[1] * we[1] + f.fResidual[2] * we[2];
+        AddToNormalEquations(a, w, f.fResidual, u, normal, nullptr);
+    }
+    if (!normal.InvertInPlace()) {
+        return false;
+    }
+    for (int k = 0; k < 7; ++k) {
+        for (int l = 0; l < 7; ++l) {
+            fNInverse[k][l] = k < u && l < u ? normal.GetElement(k, l) : kNaN;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        TFigures& f = figures[i];
+        const double(*a)[7] = reinterpret_cast<const double(*)[7]>(&rows[21 * i]);
+        double w[3][3];
+        std::copy(&weights[9 * i], &weights[9 * i] + 9, &w[0][0]);
+        // H = A N^-1 A^T; Q_e = Q_w - H; M = W - W H W.
+        double h[3][3];
+        for (int c = 0; c < 3; ++c) {
+            for (int d = 0; d < 3; ++d) {
+                double sum = 0.0;
+                for (int k = 0; k < u; ++k) {
+                    for (int l = 0; l < u; ++l) {
+                        sum += a[c][k] * fNInverse[k][l] * a[d][l];
+                    }
+                }
+                h[c][d] = sum;
+                f.fCofactor[c][d] = f.fConditionCofactor[c][d] - sum;
+            }
+        }
+        double wh[3][3];
+        double m[3][3];
+        for (int c = 0; c < 3; ++c) {
+            for (int d = 0; d < 3; ++d) {
+                wh[c][d] = w[c][0] * h[0][d] + w[c][1] * h[1][d] + w[c][2] * h[2][d];
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
+            for (int d = 0; d < 3; ++d) {
+                m[c][d] = w[c][d] - (wh[c][0] * w[0][d] + wh[c][1] * w[1][d] + wh[c][2] * w[2][d]);
+            }
+        }
+        double qInverse[3][3];
+        if (Invert(f.fCofactor, qInverse)) {
+            Apply(qInverse, f.fResidual, f.fTestVector);
+            f.fTest = f.fResidual[0] * f.fTestVector[0] + f.fResidual[1] * f.fTestVector[1] +
+                      f.fResidual[2] * f.fTestVector[2];
+        } else {
+            f.fTest = kNaN;
+            f.fTestVector[0] = f.fTestVector[1] = f.fTestVector[2] = kNaN;
+        }
+        // k = -W e at the solution; vX = -Sigma_X k, vx = Sigma_x m R^T k.
+        double k3[3];
+        Apply(w, f.fResidual, k3);
+        const TPointCovariance& covariance = points[i].fCovariance;
+        // (M Sigma_X)_cc and ((m R)^T M (m R) Sigma_x)_cc.
+        double mr[3][3];
+        for (int c = 0; c < 3; ++c) {
+            for (int d = 0; d < 3; ++d) {
+                mr[c][d] = fScale * (m[c][0] * fR[0][d] + m[c][1] * fR[1][d] + m[c][2] * fR[2][d]);
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
+            f.fResidualNew[c] = covariance.fNew[c][0] * k3[0] + covariance.fNew[c][1] * k3[1] +
+                                covariance.fNew[c][2] * k3[2];
+            f.fResidualOld[c] =
+                -fScale *
+                (covariance.fOld[c][0] * (fR[0][0] * k3[0] + fR[1][0] * k3[1] + fR[2][0] * k3[2]) +
+                 covariance.fOld[c][1] * (fR[0][1] * k3[0] + fR[1][1] * k3[1] + fR[2][1] * k3[2]) +
+                 covariance.fOld[c][2] * (fR[0][2] * k3[0] + fR[1][2] * k3[1] + fR[2][2] * k3[2]));
+            f.fRedundancyNew[c] = m[c][0] * covariance.fNew[0][c] +
+                                  m[c][1] * covariance.fNew[1][c] + m[c][2] * covariance.fNew[2][c];
+            double r = 0.0;
+            for (int d = 0; d < 3; ++d) {
+                // ((m R)^T M (m R))_cd = sum_e (m R)_ec (M m R)_ed.
+                double rtmr = 0.0;
+                for (int e = 0; e < 3; ++e) {
+                    rtmr += fScale * fR[e][c] * mr[e][d];
+                }
+                r += rtmr * covariance.fOld[d][c];
+            }
+            f.fRedundancyOld[c] = r;
+        }
+    }
+    return true;
+}
+
+} // namespace kelvo

@@ -1,0 +1,118 @@
+#ifndef KELVO_APP_ESTIMATION_TWEIGHTEDSIMILARITY_H
+#define KELVO_APP_ESTIMATION_TWEIGHTEDSIMILARITY_H
+
+#include <vector>
+
+namespace kelvo {
+
+class TSpatialPoint;
+class TVReferenceFrame;
+
+// The covariances of one common point's coordinates in the 3D Cartesian frame of the
+// estimation, metres squared: of the new position X and of the old position x (zero when the
+// old coordinates are taken as error-free).
+struct TPointCovariance {
+    double fNew[3][3] = {};
+    double fOld[3][3] = {};
+
+    // J diag(sigma^2) J^T with J the derivatives of the point's Cartesian coordinates by the
+    // coordinates of its file (x, y, z: the identity; x, y, h of a projection frame: central
+    // differences over 1 m through cartesianFrame, the frame the estimation works in). sigma
+    // in metres. False when the point's position cannot be carried into that frame.
+    static bool Propagate(const TSpatialPoint& point, const double sigma[3],
+                          TVReferenceFrame* cartesianFrame, double (&covariance)[3][3]);
+};
+
+// The similarity X~ = m R x~ + t between reduced new positions X and old positions x whose
+// coordinates have the covariances Sigma_X and Sigma_x, estimated in the Gauss-Helmert model:
+// the conditions f_i = t + m R x~_i - X~_i = 0 with the adjusted positions X~_i = X_i + vX_i,
+// x~_i = x_i + vx_i, minimising the sum of vX^T Sigma_X^-1 vX + vx^T Sigma_x^-1 vx. With every
+// Sigma_x zero it is the weighted Gauss-Markov model of X alone (weights Sigma_X^-1).
+//
+// The iteration with updated observations (Pope; Neitzel, "Generalization of total least-
+// squares on example of unweighted and weighted 2D similarity transformation", J Geod 84,
+// 2010): at the current values and adjusted old positions, the misclosure of a condition is
+// w_i = t + m R x_i - X_i (the conditions are linear in the observations), its cofactor
+// Q_w,i = m^2 R Sigma_x,i R^T + Sigma_X,i, its design rows A_i the derivatives by a small turn
+// about each axis applied to R (G_k R, regular at every rotation), by t and by m, taken at the
+// adjusted x~_i; then dp = -N^-1 sum A_i^T Q_w,i^-1 w_i with N = sum A_i^T Q_w,i^-1 A_i, the
+// correlates k_i = -Q_w,i^-1 (A_i dp + w_i) and the residuals vx_i = Sigma_x,i (m R)^T k_i,
+// vX_i = -Sigma_X,i k_i. It stops when every increment (radians, metres, bare scale) and every
+// change of a residual (metres) is within the threshold.
+//
+// At the solution (Figures) every condition's residual is e_i = t + m R x_i - X_i, which is
+// H(x) - X, with the cofactor Q_e,i = Q_w,i - A_i N^-1 A_i^T, and Omega = sum e_i^T Q_w,i^-1 e_i
+// is v^T P v over both systems. The redundancy numbers are the diagonals of P Q_vv:
+// (M_i Sigma_X,i)_cc for the new and ((m R)^T M_i (m R) Sigma_x,i)_cc for the old coordinates,
+// with M_i = Q_w,i^-1 - Q_w,i^-1 A_i N^-1 A_i^T Q_w,i^-1; they add up to 3n - u. A coordinate
+// with a zero standard deviation has the redundancy number 0. Everything is O(n) in time and
+// memory.
+class TWeightedSimilarity {
+public:
+    // One point: positions reduced to fixed centres (metres) and its covariances.
+    struct TPoint {
+        double fOld[3];
+        double fNew[3];
+        TPointCovariance fCovariance;
+    };
+    // What the solution gives for one point.
+    struct TFigures {
+        double fResidual[3];             // e = t + m R x - X (metres)
+        double fCofactor[3][3];          // Q_e (metres squared)
+        double fTest;                    // e^T Q_e^-1 e (NaN when Q_e is singular)
+        double fTestVector[3];           // Q_e^-1 e (NaN when Q_e is singular)
+        double fConditionCofactor[3][3]; // Q_w
+        double fResidualNew[3];          // vX (metres)
+        double fResidualOld[3];          // vx (metres)
+        double fRedundancyNew[3];
+        double fRedundancyOld[3];
+    };
+    enum class TStatus { kConverged, kNotConverged, kSingular };
+
+    // The start (usually the unweighted solution): R (proper rotation), m, t; the scale free
+    // or held at m.
+    TWeightedSimilarity(const double (&rotation)[3][3], double scale, const double (&t)[3],
+                        bool scaleFree);
+
+    // Iterates from the start, at most maxIterations times; translation increments pass also
+    // within resolution (metres, see TConvergenceCheck::SetResolution).
+    TStatus Solve(const std::vector<TPoint>& points, double threshold, double resolution,
+                  int maxIterations);
+    // The figures of every point (in the order of points) at the current values, sigma-free
+    // cofactors; Omega and N^-1 with them. False when N cannot be inverted.
+    bool Figures(const std::vector<TPoint>& points, std::vector<TFigures>& figures);
+
+    double GetRotation(int i, int j) const { return fR[i][j]; }
+    void GetRotation(double (&r)[3][3]) const;
+    double GetScale() const { return fScale; }
+    double GetTranslation(int c) const { return fT[c]; }
+    int GetUnknownCount() const { return fScaleFree ? 7 : 6; }
+    int GetIterations() const { return fIterations; }
+    // v^T P v at the solution, after Figures.
+    double GetOmega() const { return fOmega; }
+    // N^-1 in the order turn x, turn y, turn z, tx, ty, tz, m (the turns about the axes of the
+    // new system applied to R), after Figures.
+    double GetCofactor(int i, int j) const { return fNInverse[i][j]; }
+
+    // The design rows of a point at old reduced position x (turns, t, m): rows[c][k].
+    void DesignRows(const double x[3], double rows[3][7]) const;
+
+private:
+    // Q_w of a point at the current m and R.
+    void ConditionCofactor(const TPointCovariance& covariance, double (&q)[3][3]) const;
+
+    double fR[3][3];
+    double fScale;
+    double fT[3];
+    bool fScaleFree;
+    int fIterations = 0;
+    double fOmega = 0.0;
+    double fNInverse[7][7] = {};
+    // The adjusted old positions' residuals vx of the last iteration, and vX.
+    std::vector<double> fOldResiduals;
+    std::vector<double> fNewResiduals;
+};
+
+} // namespace kelvo
+
+#endif
