@@ -198,6 +198,8 @@ TEST_F(TResultWritersTest, BannerLinesHaveTheirWidthsAndTheTextIsLatin1WithLineF
     EXPECT_EQ(lines[14].size(), 107u);
     EXPECT_EQ(lines[16], std::string(47, ' ') + "\xC0 VOTRE SERVICE" + std::string(49, ' '));
     EXPECT_EQ(lines[18], std::string(49, ' ') + "Kelvo v2.0 " + std::string(40, ' '));
+    // The banner's version is the one --version prints, to its minor number.
+    EXPECT_EQ(std::string(KELVO_VERSION).rfind("2.0.", 0), 0u) << KELVO_VERSION;
     EXPECT_EQ(lines[19].substr(0, 32), std::string(32, ' '));
     EXPECT_EQ(lines[21], std::string(107, '*'));
     EXPECT_EQ(lines[22], std::string(41, ' ') + "----- FICHIER OUTPUT -----");
