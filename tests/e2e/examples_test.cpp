@@ -244,7 +244,7 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
         std::string to;
         int result;
         std::string out;      // between the start and completion messages
-        std::string errStart; // the start of standard error
+        std::string errStart; // a part of standard error (empty: nothing is written there)
         std::vector<std::string> entries;
         std::string inListing; // text the results listing must hold
     };
@@ -273,7 +273,8 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
          "\n0.0001\n",
          6,
          "",
-         "",
+         "Solution Not found: Not enough point pairs to compute a solution or  tolerance is too "
+         "optimistic. \n",
          {"project.nam", "site.ACT", "site.KLV", "site.PAS"},
          "Kelvo terminated under the following error conditions: \nSolution Not found: Not "
          "enough point pairs to compute a solution or  tolerance is too optimistic. \n"},
@@ -288,7 +289,8 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
          "R102       3713.1587   1e9",
          6,
          "",
-         "",
+         "Point R102: coordinates not finite (position too far from the site for the projection "
+         "frame)\n",
          {"project.nam", "site.ACT", "site.KLV", "site.PAS"},
          "Kelvo terminated under the following error conditions: \nPoint R102: coordinates not "
          "finite (position too far from the site for the projection frame)\n\n"},
@@ -299,7 +301,8 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
          "RP201       377.2126   1e9",
          6,
          "",
-         "",
+         "Point RP201: coordinates not finite (position too far from the site for the "
+         "projection frame)\n",
          {"project.nam", "site.ACT", "site.KLV", "site.PAS"},
          "Kelvo terminated under the following error conditions: \nPoint RP201: coordinates not "
          "finite (position too far from the site for the projection frame)\n\n"},
@@ -321,8 +324,11 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
         const testing::TProgramRun run =
             testing::RunProgram(copy.Root(), std::string("examples/") + c.example + "/project.nam");
         EXPECT_EQ(run.result, c.result);
-        if (c.errStart.empty()) {
+        // A fatal end ("Error : ...") prints no completion message.
+        if (c.errStart.rfind("Error : ", 0) != 0) {
             EXPECT_EQ(run.out, kStart + c.out + kEnd);
+        }
+        if (c.errStart.empty()) {
             EXPECT_EQ(run.err, "");
         } else {
             EXPECT_NE(run.err.find(c.errStart), std::string::npos) << run.err;
@@ -376,7 +382,9 @@ TEST(ExampleProjects, PlotTheirResidualsAsValidSvgThatRenders) {
     for (const TExample& example : kExamples) {
         cases.push_back({example.name, "", "", example.err});
     }
-    cases.push_back({"oloc", "\n0.025\n", "\n0.0001\n", ""}); // no solution
+    cases.push_back({"oloc", "\n0.025\n", "\n0.0001\n",
+                     "Solution Not found: Not enough point pairs to compute a solution or  "
+                     "tolerance is too optimistic. \n"}); // no solution
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.example) + (c.from.empty() ? "" : " failing"));
         const TExampleCopy copy(c.example);
