@@ -10,8 +10,9 @@
 
 #include "estimation/tadjustmentstatistics.h"
 #include "estimation/tcomputation.h"
-#include "input/tprojectinputs.h"
+#include "estimation/tcomputationwarnings.h"
 #include "input/tlatin1text.h"
+#include "input/tprojectinputs.h"
 #include "numeric/tangle.h"
 #include "numeric/trotationmatrix.h"
 #include "report/trunoutcome.h"
@@ -320,6 +321,13 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
     report["precision"] = inputs.GetActivePointFile().GetPrecision();
     report["tolerance_m"] = Number(inputs.GetTolerance());
     report["scale_fixed"] = !scaleFree;
+    Json unpaired = Json::array();
+    for (const std::string& name :
+         TComputationWarnings::UnpairedPoints(inputs.GetActivePointFile().GetPointList(),
+                                              inputs.GetPassivePointFile().GetPointList())) {
+        unpaired.push_back(Utf8(name));
+    }
+    report["unpaired_points"] = unpaired;
 
     if (solved) {
         report["parameters"] = Parameters(solution.angles, solution.t, solution.scale);

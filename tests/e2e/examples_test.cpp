@@ -29,22 +29,31 @@ const std::string kStart = "Kelvo is starting.....\n";
 const std::string kEnd = "Kelvo Completed.....\n";
 const double kPi = 3.14159265358979323846;
 
+// The warning about the active point without partner that every example has.
+std::string Unpaired(const std::string& name) {
+    return "Warning : 1 active point has no partner in the passive file and takes no part in the "
+           "estimation: " +
+           name + "\n";
+}
+
 // The example projects, the common point whose old coordinates carry the planted error
 // (tools/make_examples.py), and the run's standard error: the warnings the example raises
-// (AP201 of "*RS2K" lies a little beyond all its common points).
+// (its active point without partner; AP201 of "*RS2K" lies a little beyond all its common
+// points).
 struct TExample {
     const char* name;
     const char* plantedError;
-    const char* err;
+    std::string err;
 };
 const TExample kExamples[] = {
-    {"oloc", "PF106", ""},
-    {"duv", "T112", ""},
-    {"sphe", "R103", ""},
+    {"oloc", "PF106", Unpaired("PF151")},
+    {"duv", "T112", Unpaired("T151")},
+    {"sphe", "R103", Unpaired("R151")},
     {"rs2k", "A118",
-     "Warning : 1 carried point lies farther from the centroid of the accepted common points "
-     "than any of them (up to 1.04 times the distance of the farthest, 6042.123 m): its "
-     "coordinates are extrapolated\n"}};
+     Unpaired("A151") + "Warning : 1 carried point lies farther from the centroid of the "
+                        "accepted common points than any of them (up to 1.04 times the "
+                        "distance of the farthest, 6042.123 m): its coordinates are "
+                        "extrapolated\n"}};
 
 std::string ExampleFile(const std::string& example, const std::string& file) {
     return std::string(KELVO_SOURCE_DIR) + "/examples/" + example + "/" + file;
@@ -133,7 +142,8 @@ TEST(ExampleProjects, KeepTheirResultsThroughBlanksTabsAndDuplicates) {
     EXPECT_EQ(run.err, "Warning : point PF101 given again on line 30 of the active file; the first "
                        "record is used\n"
                        "Warning : point PN201 given again on line 25 of the passive file; the "
-                       "first record is used\n");
+                       "first record is used\n" +
+                           Unpaired("PF151"));
     for (const char* extension : {"KLV", "PUN", "COO"}) {
         SCOPED_TRACE(extension);
         EXPECT_EQ(
@@ -384,7 +394,8 @@ TEST(ExampleProjects, PlotTheirResidualsAsValidSvgThatRenders) {
     }
     cases.push_back({"oloc", "\n0.025\n", "\n0.0001\n",
                      "Solution Not found: Not enough point pairs to compute a solution or  "
-                     "tolerance is too optimistic. \n"}); // no solution
+                     "tolerance is too optimistic. \n" +
+                         Unpaired("PF151")}); // no solution
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.example) + (c.from.empty() ? "" : " failing"));
         const TExampleCopy copy(c.example);
