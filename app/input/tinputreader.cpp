@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "input/tinputencoding.h"
 #include "input/tpointfile.h"
 #include "input/tprojectinputs.h"
 #include "points/tspatialpoint.h"
@@ -90,6 +91,24 @@ void TInputReader::AppendError(const std::string& message) {
     fInputs.AppendErrorText(message + "\n");
 }
 
+const char* TInputReader::FileWhat(bool activeFile) {
+    return activeFile ? "active file" : "passive file";
+}
+
+void TInputReader::CheckEncoding(TPointFormatter& stream, const std::string& path,
+                                 bool activeFile) {
+    const TInputEncoding encoding = TInputEncoding::OfFile(path);
+    if (encoding.HasByteOrderMark()) {
+        for (int i = 0; i < 3; ++i) {
+            stream.Get();
+        }
+    }
+    if (encoding.LooksLikeUtf8()) {
+        fInputs.GetWarnings().Add(TInputEncoding::kWarningCode,
+                                  encoding.Warning(FileWhat(activeFile)));
+    }
+}
+
 void TInputReader::ReadActiveFile() {
     TPointFile& file = fInputs.GetActivePointFile();
     if (file.GetFullName().empty()) {
@@ -101,6 +120,7 @@ void TInputReader::ReadActiveFile() {
         AppendError(stream.GetMessage());
         return;
     }
+    CheckEncoding(stream, file.GetFullName(), true);
 
     stream.SkipBlanks();
     stream.SkipCommentLines();
@@ -154,6 +174,7 @@ void TInputReader::ReadPassiveFile() {
         AppendError(stream.GetMessage());
         return;
     }
+    CheckEncoding(stream, file.GetFullName(), false);
     const TLineNumber line = ReadKeywords(stream, false, 1);
     if (stream.Peek() != kEnd) {
         ReadPointSection(stream, file, false, line);
@@ -315,11 +336,10 @@ void TInputReader::ApplyLine(TPointSectionParser::TLine& line, TPointFile& file,
         file.SetSettings(settings);
     }
     if (!accepted) {
-        fInputs.GetWarnings().Add("duplicate", "point " + point.GetNameText() +
-                                                   " given again on line " +
-                                                   std::to_string(number) + " of the " +
-                                                   (activeFile ? "active" : "passive") +
-                                                   " file; the first record is used");
+        fInputs.GetWarnings().Add("duplicate",
+                                  "point " + point.GetNameText() + " given again on line " +
+                                      std::to_string(number) + " of the " + FileWhat(activeFile) +
+                                      "; the first record is used");
     }
 
     // The line's prefix is built only for a record that has something to report.

@@ -75,6 +75,10 @@ class TProjectInputs;
 // information to read", and the input stream's opening message. Line numbers are 64-bit:
 // they do not overflow, whatever the length of a file.
 //
+// A UTF-8 byte-order mark at the start of a file is skipped: it is no part of the first name.
+// Such a file, like one whose characters outside ASCII are all UTF-8, gives the warning
+// "utf-8" (TInputEncoding).
+//
 // A carriage return directly before a line feed belongs to the line end (the input stream
 // reads it so). The end of the file counts as a line end wherever a line end is looked for.
 // The rest of a line is always dropped up to its line end, however long the line; a line is
@@ -134,6 +138,12 @@ private:
     void ApplyLine(TPointSectionParser::TLine& line, TPointFile& file, bool activeFile,
                    TLineNumber number, std::string& description);
     void AppendError(const std::string& message);
+
+    // "active file" or "passive file".
+    static const char* FileWhat(bool activeFile);
+    // Skips a UTF-8 byte-order mark at the start of the stream of the file; warns when the
+    // file looks like UTF-8 (TInputEncoding).
+    void CheckEncoding(TPointFormatter& stream, const std::string& path, bool activeFile);
 
     std::unique_ptr<TPointFormatter> fActiveStream;
     std::unique_ptr<TPointFormatter> fPassiveStream;

@@ -18,6 +18,7 @@ namespace {
 
 const std::string kStart = "Kelvo is starting.....\n";
 const std::string kEnd = "Kelvo Completed.....\n";
+const std::string kBom = "\xEF\xBB\xBF";
 
 // A control set of 7 common points, new = old + (1000, 2000, 100) m with a few millimetres of
 // noise (EMQ 2.9 mm), and one point to carry over.
@@ -66,8 +67,45 @@ TEST(WarningsOfARun, TellWhatMakesAResultDoubtfulOnStandardErrorAndInTheReport) 
     }
     const std::string unpaired = "Warning : 1 active point has no partner in the passive file "
                                  "and takes no part in the estimation: ";
+    const std::string utf8 = "Warning : the passive file looks like UTF-8, while Kelvo reads "
+                             "Latin-1: ";
     const std::vector<TWarnedRun> cases = {
         {"nothing to warn of", kActive, kPassive, 0, "", "", {}, true},
+        {"a byte-order mark at the start of each file",
+         kBom + kActive,
+         kBom + kPassive,
+         0,
+         "",
+         "Warning : the active file starts with a UTF-8 byte-order mark, which is skipped, and "
+         "looks like UTF-8, while Kelvo reads Latin-1: its other characters are ASCII, which "
+         "reads the same\n"
+         "Warning : the passive file starts with a UTF-8 byte-order mark, which is skipped, and "
+         "looks like UTF-8, while Kelvo reads Latin-1: its other characters are ASCII, which "
+         "reads the same\n",
+         {"utf-8", "utf-8"},
+         true},
+        {"a passive file saved as UTF-8",
+         Edited(kActive, "C3 ", "C\xF4te3 "),
+         Edited(kPassive, "C3 ", "C\xC3\xB4te3 "),
+         0,
+         "",
+         utf8 +
+             "each character outside ASCII (the first on line 3) reads as two; convert the "
+             "file with iconv -f UTF-8 -t LATIN1\n" +
+             unpaired + "C\xF4te3\n",
+         {"utf-8", "unpaired"},
+         false},
+        {"a byte-order mark and UTF-8 names",
+         kActive,
+         kBom + Edited(kPassive, "N1 ", "N\xC3\xB4\x31 "),
+         0,
+         "",
+         "Warning : the passive file starts with a UTF-8 byte-order mark, which is skipped, and "
+         "looks like UTF-8, while Kelvo reads Latin-1: each character outside ASCII (the first "
+         "on line 8) reads as two; convert the file with iconv -f UTF-8 -t LATIN1//TRANSLIT, "
+         "which also drops the mark\n",
+         {"utf-8"},
+         false},
         {"a typo'd name",
          Edited(kActive, "C3 ", "Cote3 "),
          Edited(kPassive, "C3 ", "C\xF4te3 "),
