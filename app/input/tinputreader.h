@@ -75,6 +75,13 @@ class TProjectInputs;
 // information to read", and the input stream's opening message. Line numbers are 64-bit:
 // they do not overflow, whatever the length of a file.
 //
+// The messages number the active file's lines as above, without its header comment lines
+// (and blank lines between the title and the tolerance), so that the tolerance is always
+// line 2. An editor counts every line: when lines were left out before the line of the
+// first message, the warning "line-numbers" tells by how many ("line numbers of the active
+// file in the messages above do not count its 4 header comment lines: line 11 is line 15 of
+// the file"). The reader's own warnings name the lines as an editor counts them.
+//
 // A UTF-8 byte-order mark at the start of a file is skipped: it is no part of the first name.
 // Such a file, like one whose characters outside ASCII are all UTF-8, gives the warning
 // "utf-8" (TInputEncoding).
@@ -122,6 +129,8 @@ protected:
                                  TLineNumber line);
 
 private:
+    // Reads the active file from its header on.
+    void ReadActiveContent(TPointFormatter& stream, TPointFile& file);
     // Reads the keyword lines from line n on; returns the number of the line after them.
     TLineNumber ReadKeywords(TPointFormatter& stream, bool activeFile, TLineNumber line);
     // Handles one keyword of line n (its word already read); returns n + 1.
@@ -138,12 +147,18 @@ private:
     void ApplyLine(TPointSectionParser::TLine& line, TPointFile& file, bool activeFile,
                    TLineNumber number, std::string& description);
     void AppendError(const std::string& message);
+    // Appends the message, which names line n.
+    void AppendLineError(TLineNumber line, const std::string& message);
 
     // "active file" or "passive file".
     static const char* FileWhat(bool activeFile);
+    // The line of the file, as an editor counts it, that the messages call line n.
+    TLineNumber FileLine(TLineNumber line, bool activeFile) const;
     // Skips a UTF-8 byte-order mark at the start of the stream of the file; warns when the
     // file looks like UTF-8 (TInputEncoding).
     void CheckEncoding(TPointFormatter& stream, const std::string& path, bool activeFile);
+    // The warning "line-numbers" when the active file's messages leave out header lines.
+    void NoteLineShift();
 
     std::unique_ptr<TPointFormatter> fActiveStream;
     std::unique_ptr<TPointFormatter> fPassiveStream;
@@ -151,6 +166,13 @@ private:
     TProjectInputs& fInputs;
     std::size_t fPartSize;
     std::size_t fThreads;
+    // The active file's header lines that its line numbers leave out: comment lines before
+    // the title, blank lines between the title and the tolerance, comment lines after it.
+    TLineNumber fCommentsBeforeTitle = 0;
+    TLineNumber fBlanksBeforeTolerance = 0;
+    TLineNumber fCommentsAfterTolerance = 0;
+    // The line named by the first message in the error text; 0 while there is none.
+    TLineNumber fFirstMessageLine = 0;
 };
 
 } // namespace kelvo

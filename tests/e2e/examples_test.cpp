@@ -124,7 +124,8 @@ TEST(ExampleProjects, GiveTheExpectedResultFiles) {
 
 // Tabs, blanks before line ends, long comment lines and names given twice read as a surveyor
 // means them: the results stay those of the example byte for byte, and each duplicate gives
-// one warning line on standard error.
+// one warning line on standard error, naming its line as an editor counts it (the header has
+// 6 comment lines now).
 TEST(ExampleProjects, KeepTheirResultsThroughBlanksTabsAndDuplicates) {
     TExampleCopy copy("oloc");
     copy.Edit("site.ACT", "% Control", "%" + std::string(300, '-') + "\n% Control");
@@ -139,7 +140,7 @@ TEST(ExampleProjects, KeepTheirResultsThroughBlanksTabsAndDuplicates) {
     const testing::TProgramRun run = testing::RunProgram(copy.Root(), "examples/oloc/project.nam");
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.out, kStart + kEnd);
-    EXPECT_EQ(run.err, "Warning : point PF101 given again on line 30 of the active file; the first "
+    EXPECT_EQ(run.err, "Warning : point PF101 given again on line 36 of the active file; the first "
                        "record is used\n"
                        "Warning : point PN201 given again on line 25 of the passive file; the "
                        "first record is used\n" +
@@ -260,15 +261,20 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
     };
     const std::vector<TCase> cases = {
         // Comment lines before the title and after the tolerance are not counted: title 1,
-        // tolerance 2, "*OLOC" 3, "*PREC 5" 4, blank line 5, PF101 6, the comment 7, PF102 8.
+        // tolerance 2, "*OLOC" 3, "*PREC 5" 4, blank line 5, PF101 6, the comment 7, PF102 8;
+        // a warning gives the shift.
         {"a word after a record's coordinates", "oloc", "site.ACT", "486.6512", "486.6512 x", 3,
-         "Error reading the active file: \nline number 8 : Too much information to read\n", "",
+         "Error reading the active file: \nline number 8 : Too much information to read\n",
+         "Warning : line numbers of the active file in the messages above do not count its 4 "
+         "header comment lines: line 8 is line 12 of the file\n",
          inputsOnly, ""},
         {"a coordinate that is no number", "duv", "site.ACT", "4705.4673   2085.6739",
          "4705.4673   abc", 3,
          "Error reading the active file: \nline number 8 : The <y> coordinate is not valid\n"
          "line number 8 : Too much information to read\n",
-         "", inputsOnly, ""},
+         "Warning : line numbers of the active file in the messages above do not count its 3 "
+         "header comment lines: line 8 is line 11 of the file\n",
+         inputsOnly, ""},
         {"the precision keyword in the passive file", "sphe", "site.PAS", "*SPHE\n",
          "*SPHE\n*PREC 4\n", 1,
          "Error Reading the passive file: \nline number 2 : Unknown Keyword\n", "", inputsOnly, ""},

@@ -147,6 +147,20 @@ TEST(WarningsOfARun, TellWhatMakesAResultDoubtfulOnStandardErrorAndInTheReport) 
          "optimistic. \n",
          {},
          false},
+        // Title 1, tolerance 2, C1 3, C2 4, C2 again 5, the faulty C3 6.
+        {"comment lines in the header and an error after them",
+         "% exported 2026-05-04\n% by the field book\n% new system\nControl network\n0.05\n"
+         "% the points\n" +
+             Edited(kCommonNew, "C3", "C2 1 2 3\nC3 1699.997 x"),
+         kPassive,
+         3,
+         "Error reading the active file: \nline number 6 : The <y> coordinate is not valid\n"
+         "line number 6 : Too much information to read\n",
+         "Warning : point C2 given again on line 9 of the active file; the first record is used\n"
+         "Warning : line numbers of the active file in the messages above do not count its 4 "
+         "header comment lines: line 6 is line 10 of the file\n",
+         {},
+         false},
         {"a tolerance of 50",
          Edited(kActive, "\n0.05\n", "\n50\n"),
          kPassive,
