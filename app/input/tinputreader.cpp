@@ -9,6 +9,7 @@
 #include "input/tinputencoding.h"
 #include "input/tpointfile.h"
 #include "input/tprojectinputs.h"
+#include "input/tseparatorcheck.h"
 #include "points/tspatialpoint.h"
 #include "projectframework/streamformatters/tpointformatter.h"
 #include "tconcurrenttasks.h"
@@ -155,6 +156,23 @@ void TInputReader::CheckEncoding(TPointFormatter& stream, const std::string& pat
     }
 }
 
+void TInputReader::NoteFailedRecord(TLineNumber line, bool activeFile) {
+    if (fFailedLines.size() < TSeparatorCheck::kLinesLooked) {
+        fFailedLines.push_back(FileLine(line, activeFile));
+    }
+}
+
+void TInputReader::CheckSeparators(const std::string& path, bool activeFile) {
+    if (fFailedLines.empty()) {
+        return;
+    }
+    const TLineNumber line = TSeparatorCheck::FirstLineWithSeparators(path, fFailedLines);
+    if (line != 0) {
+        fInputs.GetWarnings().Add(TSeparatorCheck::kWarningCode,
+                                  TSeparatorCheck::Warning(FileWhat(activeFile), line));
+    }
+}
+
 void TInputReader::NoteLineShift() {
     if (fFirstMessageLine == 0 || fInputs.GetErrorText().empty()) {
         return;
@@ -186,6 +204,7 @@ void TInputReader::ReadActiveFile() {
     }
     CheckEncoding(stream, file.GetFullName(), true);
     ReadActiveContent(stream, file);
+    CheckSeparators(file.GetFullName(), true);
     NoteLineShift();
 }
 
@@ -250,6 +269,7 @@ void TInputReader::ReadPassiveFile() {
     if (stream.Peek() != kEnd) {
         ReadPointSection(stream, file, false, line);
     }
+    CheckSeparators(file.GetFullName(), false);
 }
 
 TInputReader::TLineNumber TInputReader::ReadKeywords(TPointFormatter& stream, bool activeFile,
@@ -424,6 +444,7 @@ void TInputReader::ApplyLine(TPointSectionParser::TLine& line, TPointFile& file,
         if (line.fRestOfLine) {
             AppendLineError(number, prefix + "Too much information to read");
         }
+        NoteFailedRecord(number, activeFile);
     }
 }
 

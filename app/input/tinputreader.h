@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "input/tpointsectionparser.h"
 
@@ -82,9 +83,11 @@ class TProjectInputs;
 // file in the messages above do not count its 4 header comment lines: line 11 is line 15 of
 // the file"). The reader's own warnings name the lines as an editor counts them.
 //
-// A UTF-8 byte-order mark at the start of a file is skipped: it is no part of the first name.
-// Such a file, like one whose characters outside ASCII are all UTF-8, gives the warning
-// "utf-8" (TInputEncoding).
+// Besides the messages, warnings about what a spreadsheet or an editor may have made of a
+// file: a UTF-8 byte-order mark at the start of a file is skipped and, like a file whose
+// characters outside ASCII are all UTF-8, gives the warning "utf-8" (TInputEncoding); records
+// that cannot be read and hold ";" or a decimal comma give one hint a file, "separator"
+// (TSeparatorCheck).
 //
 // A carriage return directly before a line feed belongs to the line end (the input stream
 // reads it so). The end of the file counts as a line end wherever a line end is looked for.
@@ -157,6 +160,10 @@ private:
     // Skips a UTF-8 byte-order mark at the start of the stream of the file; warns when the
     // file looks like UTF-8 (TInputEncoding).
     void CheckEncoding(TPointFormatter& stream, const std::string& path, bool activeFile);
+    // Keeps line n of a record that gave a message, for CheckSeparators.
+    void NoteFailedRecord(TLineNumber line, bool activeFile);
+    // The hint "separator" when the records that gave messages hold ";" or a decimal comma.
+    void CheckSeparators(const std::string& path, bool activeFile);
     // The warning "line-numbers" when the active file's messages leave out header lines.
     void NoteLineShift();
 
@@ -173,6 +180,8 @@ private:
     TLineNumber fCommentsAfterTolerance = 0;
     // The line named by the first message in the error text; 0 while there is none.
     TLineNumber fFirstMessageLine = 0;
+    // The first lines, as the file counts them, of records that gave messages.
+    std::vector<TLineNumber> fFailedLines;
 };
 
 } // namespace kelvo

@@ -161,6 +161,27 @@ TEST(WarningsOfARun, TellWhatMakesAResultDoubtfulOnStandardErrorAndInTheReport) 
          "header comment lines: line 6 is line 10 of the file\n",
          {},
          false},
+        {"a ;-separated passive file",
+         kActive,
+         Edited(kPassive, "C2 400.000 150.000 55.000", "C2;400.000;150.000;55.000"),
+         1,
+         "Error Reading the passive file: \nline number 2 : No coordinates to read\n",
+         "Warning : the lines of the passive file that cannot be read hold \";\" or a decimal "
+         "comma (the first on line 2): fields must be separated by blanks; a decimal comma is "
+         "not read\n",
+         {},
+         false},
+        {"decimal commas",
+         Edited(kActive, "C7 1480.000 2420.001", "C7 1480,000 2420,001"),
+         kPassive,
+         3,
+         "Error reading the active file: \nline number 9 : The <x> coordinate is not valid\n"
+         "line number 9 : Too much information to read\n",
+         "Warning : the lines of the active file that cannot be read hold \";\" or a decimal "
+         "comma (the first on line 9): fields must be separated by blanks; a decimal comma is "
+         "not read\n",
+         {},
+         false},
         {"a tolerance of 50",
          Edited(kActive, "\n0.05\n", "\n50\n"),
          kPassive,
