@@ -329,7 +329,8 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
          "RP201       377.2126   5000000",
          0,
          "",
-         "Warning : Point RP201 overflows columns of the coordinates file: y 49",
+         "Warning : 1 point: y wider than the 11 columns of the coordinates file (up to "
+         "4,999,951.013 m); the file keeps every digit but its columns shift\n",
          {"project.nam", "site.ACT", "site.COO", "site.KLV", "site.PAS", "site.PUN"},
          ""},
     };

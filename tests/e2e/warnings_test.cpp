@@ -182,6 +182,19 @@ TEST(WarningsOfARun, TellWhatMakesAResultDoubtfulOnStandardErrorAndInTheReport) 
          "not read\n",
          {},
          false},
+        {"geocentric coordinates",
+         "Geocentric\n0.05\n"
+         "G1 4786016.745 630011.918 4170083.851\nG2 4786516.301 630512.099 4169483.398\n"
+         "G3 4785516.799 631012.701 4170583.702\nG4 4786216.402 629512.298 4170283.999\n",
+         "G1 4786016.645 630012.118 4170083.551\nG2 4786516.200 630512.300 4169483.100\n"
+         "G3 4785516.700 631012.900 4170583.400\nG4 4786216.300 629512.500 4170283.700\n"
+         "N1 4786116.000 630112.000 4170183.000\n",
+         0,
+         "",
+         "Warning : 5 points: x, y, z wider than the 11 columns of the coordinates file (up to "
+         "4,786,516.301 m); the file keeps every digit but its columns shift\n",
+         {"coo-field-overflow"},
+         false},
         {"a tolerance of 50",
          Edited(kActive, "\n0.05\n", "\n50\n"),
          kPassive,
