@@ -121,6 +121,8 @@ int TApplication::Run() {
             result = 5;
         } else {
             if (!fProject->GetErrorText().empty()) {
+                // The listing holds the error report; the console must not look like success.
+                fErr << fProject->GetErrorText();
                 result = 6;
             }
         }

@@ -35,8 +35,8 @@ class TProject;
 //     the computation's messages, if any, go to the message stream);
 //   6 the computation failed (too few pairs left, no convergence, singular equations, a
 //     point that cannot be carried into the computation's frame or into the new system): the
-//     results listing holds the error report; older punch and coordinates files stay and a
-//     warning names them.
+//     results listing holds the error report, and its error text goes to the error stream
+//     too; older punch and coordinates files stay and a warning names them.
 //
 // The project file has four lines: the active file's name without extension, its
 // extension, then the same for the passive file. A line ends at a line feed (a carriage

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "estimation/tcomputationwarnings.h"
 #include "estimation/tgeometrywarnings.h"
 #include "input/tinputreader.h"
 #include "numeric/tpositionvector.h"
@@ -101,6 +102,9 @@ void TProject::Compute() {
     while (fTransformList.GetPointCount() < transformCount) {
         fTransformList.IncrementPointCount();
     }
+    TComputationWarnings::Check(fComputation, fActivePointFile.GetPointList(),
+                                fPassivePointFile.GetPointList(), fTolerance, fScaleFixed,
+                                fErrorText.empty() && fComputation.HasSolution(), fWarnings);
 }
 
 std::string TProject::IncorrectValueMessages(const char* text) const {

@@ -70,7 +70,10 @@ public:
 
     // Pairs the points, estimates the transformation and rejects outliers. Its messages go
     // to the error text. A point whose position cannot be carried into the computation's
-    // frame (an "incorrect value" angle) ends the computation with a message naming it.
+    // frame (an "incorrect value" angle) ends the computation with a message naming it. The
+    // warnings about the computation (TComputationWarnings: active points without partner, a
+    // solution left with few common points, a tolerance far above every residual) join the
+    // warnings.
     void Compute();
 
     // The a-priori precision of the run (the options --sigma-new, --sigma-old, --sigmas),

@@ -6,8 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "input/tinputencoding.h"
 #include "input/tpointfile.h"
 #include "input/tprojectinputs.h"
+#include "input/tseparatorcheck.h"
 #include "points/tspatialpoint.h"
 #include "projectframework/streamformatters/tpointformatter.h"
 #include "tconcurrenttasks.h"
@@ -24,6 +26,8 @@ constexpr std::size_t kPartsPerWorker = 2;
 constexpr std::size_t kMaxTitleLength = 256;
 // The longest keyword read: longer than every keyword, so a longer word is none.
 constexpr std::size_t kMaxKeywordLength = 16;
+// The code of the note on the active file's line numbers.
+const char* const kLineNumbersWarning = "line-numbers";
 
 bool IsLineEnd(int c) {
     return c == '\n' || c == kEnd;
@@ -31,6 +35,31 @@ bool IsLineEnd(int c) {
 
 bool IsDigit(int c) {
     return c >= '0' && c <= '9';
+}
+
+// Skips comment lines ("%" first after blanks) as TPointFormatter::SkipCommentLines does, and
+// returns how many.
+std::int64_t SkipCountedCommentLines(TPointFormatter& stream) {
+    std::int64_t count = 0;
+    for (;;) {
+        stream.SkipBlanks();
+        if (stream.Peek() != '%') {
+            return count;
+        }
+        stream.SkipLine();
+        ++count;
+    }
+}
+
+// Skips the white space that a number's extraction skips (line ends included), and returns
+// the number of line ends skipped.
+std::int64_t SkipCountedWhiteSpace(TPointFormatter& stream) {
+    std::int64_t lineEnds = 0;
+    for (int c = stream.Peek(); c == '\n' || TTextFileStream::IsBlank(c); c = stream.Peek()) {
+        lineEnds += c == '\n' ? 1 : 0;
+        stream.Get();
+    }
+    return lineEnds;
 }
 
 // The rest of the line, at most kMaxTitleLength characters; the line feed and the rest of a
@@ -92,6 +121,78 @@ void TInputReader::AppendError(const std::string& message) {
     fInputs.AppendErrorText(message + "\n");
 }
 
+void TInputReader::AppendLineError(TLineNumber line, const std::string& message) {
+    if (fFirstMessageLine == 0) {
+        fFirstMessageLine = line;
+    }
+    AppendError(message);
+}
+
+const char* TInputReader::FileWhat(bool activeFile) {
+    return activeFile ? "active file" : "passive file";
+}
+
+TInputReader::TLineNumber TInputReader::FileLine(TLineNumber line, bool activeFile) const {
+    if (!activeFile) {
+        return line;
+    }
+    const TLineNumber beforeTitle = fCommentsBeforeTitle;
+    if (line <= 1) {
+        return line + beforeTitle;
+    }
+    const TLineNumber beforeTolerance = beforeTitle + fBlanksBeforeTolerance;
+    return line + (line == 2 ? beforeTolerance : beforeTolerance + fCommentsAfterTolerance);
+}
+
+void TInputReader::CheckEncoding(TPointFormatter& stream, const std::string& path,
+                                 bool activeFile) {
+    const TInputEncoding encoding = TInputEncoding::OfFile(path);
+    if (encoding.HasByteOrderMark()) {
+        for (int i = 0; i < 3; ++i) {
+            stream.Get();
+        }
+    }
+    if (encoding.LooksLikeUtf8()) {
+        fInputs.GetWarnings().Add(TInputEncoding::kWarningCode,
+                                  encoding.Warning(FileWhat(activeFile)));
+    }
+}
+
+void TInputReader::NoteFailedRecord(TLineNumber line, bool activeFile) {
+    if (fFailedLines.size() < TSeparatorCheck::kLinesLooked) {
+        fFailedLines.push_back(FileLine(line, activeFile));
+    }
+}
+
+void TInputReader::CheckSeparators(const std::string& path, bool activeFile) {
+    if (fFailedLines.empty()) {
+        return;
+    }
+    const TLineNumber line = TSeparatorCheck::FirstLineWithSeparators(path, fFailedLines);
+    if (line != 0) {
+        fInputs.GetWarnings().Add(TSeparatorCheck::kWarningCode,
+                                  TSeparatorCheck::Warning(FileWhat(activeFile), line));
+    }
+}
+
+void TInputReader::NoteLineShift() {
+    if (fFirstMessageLine == 0 || fInputs.GetErrorText().empty()) {
+        return;
+    }
+    const TLineNumber skipped = FileLine(fFirstMessageLine, true) - fFirstMessageLine;
+    if (skipped == 0) {
+        return;
+    }
+    const std::string kinds =
+        fBlanksBeforeTolerance == 0 ? " header comment lines" : " header comment and blank lines";
+    fInputs.GetWarnings().Add(kLineNumbersWarning,
+                              "line numbers of the active file in the messages above do not "
+                              "count its " +
+                                  std::to_string(skipped) + kinds + ": line " +
+                                  std::to_string(fFirstMessageLine) + " is line " +
+                                  std::to_string(fFirstMessageLine + skipped) + " of the file");
+}
+
 void TInputReader::ReadActiveFile() {
     TPointFile& file = fInputs.GetActivePointFile();
     if (file.GetFullName().empty()) {
@@ -103,17 +204,26 @@ void TInputReader::ReadActiveFile() {
         AppendError(stream.GetMessage());
         return;
     }
+    CheckEncoding(stream, file.GetFullName(), true);
+    ReadActiveContent(stream, file);
+    CheckSeparators(file.GetFullName(), true);
+    NoteLineShift();
+}
 
+void TInputReader::ReadActiveContent(TPointFormatter& stream, TPointFile& file) {
     stream.SkipBlanks();
-    stream.SkipCommentLines();
+    fCommentsBeforeTitle = SkipCountedCommentLines(stream);
 
     const std::string title = ReadTitleLine(stream);
     stream.SkipBlanks();
     fInputs.SetTitle(title.empty() ? "No Title" : title);
 
+    // The number's extraction would skip these lines too; they are counted for FileLine.
+    fBlanksBeforeTolerance = SkipCountedWhiteSpace(stream);
     double tolerance = 0.0;
     if (stream.ReadDouble(tolerance).Failed()) {
-        AppendError("Line Number " + std::to_string(2) + " : " + " Error: Cannot read tolerance. ");
+        AppendLineError(2, "Line Number " + std::to_string(2) + " : " +
+                               " Error: Cannot read tolerance. ");
         return;
     }
     fInputs.SetTolerance(tolerance);
@@ -123,11 +233,11 @@ void TInputReader::ReadActiveFile() {
     if (fixed) {
         stream.Get();
         if (IsDigit(stream.Peek())) {
-            fInputs.GetWarnings().Add("decimal-comma",
-                                      "the tolerance on line 2 of the active file is read as " +
-                                          ShortestText(tolerance) +
-                                          " and the text after it fixes the scale factor; a "
-                                          "decimal comma may be meant");
+            fInputs.GetWarnings().Add(
+                "decimal-comma", "the tolerance on line " + std::to_string(FileLine(2, true)) +
+                                     " of the active file is read as " + ShortestText(tolerance) +
+                                     " and the text after it fixes the scale factor; a "
+                                     "decimal comma may be meant");
         }
     }
     stream.SkipBlanks();
@@ -137,7 +247,7 @@ void TInputReader::ReadActiveFile() {
     }
     fInputs.SetScaleFixed(fixed ? 1 : 0);
     stream.SkipLine();
-    stream.SkipCommentLines();
+    fCommentsAfterTolerance = SkipCountedCommentLines(stream);
 
     const TLineNumber line = ReadKeywords(stream, true, 3);
     if (stream.Peek() != kEnd) {
@@ -156,10 +266,12 @@ void TInputReader::ReadPassiveFile() {
         AppendError(stream.GetMessage());
         return;
     }
+    CheckEncoding(stream, file.GetFullName(), false);
     const TLineNumber line = ReadKeywords(stream, false, 1);
     if (stream.Peek() != kEnd) {
         ReadPointSection(stream, file, false, line);
     }
+    CheckSeparators(file.GetFullName(), false);
 }
 
 TInputReader::TLineNumber TInputReader::ReadKeywords(TPointFormatter& stream, bool activeFile,
@@ -216,8 +328,10 @@ TInputReader::TLineNumber TInputReader::HandleKeyword(TPointFormatter& stream,
         CheckRestOfLine(stream, line);
         stream.SkipLine();
     } else {
+        // The message replaces every one before it, so it is the first message now.
         fInputs.SetErrorText("line number " + std::to_string(line) + " : " + "Unknown Keyword" +
                              "\n");
+        fFirstMessageLine = line;
         stream.SkipLine();
     }
     return line + 1;
@@ -226,8 +340,8 @@ TInputReader::TLineNumber TInputReader::HandleKeyword(TPointFormatter& stream,
 void TInputReader::CheckRestOfLine(TPointFormatter& stream, TLineNumber line) {
     stream.SkipBlanks();
     if (!stream.AtLineEnd()) {
-        AppendError("Line Number " + std::to_string(line) + " : " +
-                    "Warning : Too many characters on a line");
+        AppendLineError(line, "Line Number " + std::to_string(line) + " : " +
+                                  "Warning : Too many characters on a line");
     }
 }
 
@@ -317,22 +431,22 @@ void TInputReader::ApplyLine(TPointSectionParser::TLine& line, TPointFile& file,
         file.SetSettings(settings);
     }
     if (!accepted) {
-        fInputs.GetWarnings().Add("duplicate", "point " + point.GetNameText() +
-                                                   " given again on line " +
-                                                   std::to_string(number) + " of the " +
-                                                   (activeFile ? "active" : "passive") +
-                                                   " file; the first record is used");
+        fInputs.GetWarnings().Add("duplicate",
+                                  "point " + point.GetNameText() + " given again on line " +
+                                      std::to_string(FileLine(number, activeFile)) + " of the " +
+                                      FileWhat(activeFile) + "; the first record is used");
     }
 
     // The line's prefix is built only for a record that has something to report.
     if (!line.fMessage.empty() || line.fRestOfLine) {
         const std::string prefix = "line number " + std::to_string(number) + " : ";
         if (!line.fMessage.empty()) {
-            AppendError(prefix + line.fMessage);
+            AppendLineError(number, prefix + line.fMessage);
         }
         if (line.fRestOfLine) {
-            AppendError(prefix + "Too much information to read");
+            AppendLineError(number, prefix + "Too much information to read");
         }
+        NoteFailedRecord(number, activeFile);
     }
 }
 

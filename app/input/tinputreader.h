@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "input/tpointsectionparser.h"
 
@@ -75,6 +76,19 @@ class TProjectInputs;
 // information to read", and the input stream's opening message. Line numbers are 64-bit:
 // they do not overflow, whatever the length of a file.
 //
+// The messages number the active file's lines as above, without its header comment lines
+// (and blank lines between the title and the tolerance), so that the tolerance is always
+// line 2. An editor counts every line: when lines were left out before the line of the
+// first message, the warning "line-numbers" tells by how many ("line numbers of the active
+// file in the messages above do not count its 4 header comment lines: line 11 is line 15 of
+// the file"). The reader's own warnings name the lines as an editor counts them.
+//
+// Besides the messages, warnings about what a spreadsheet or an editor may have made of a
+// file: a UTF-8 byte-order mark at the start of a file is skipped and, like a file whose
+// characters outside ASCII are all UTF-8, gives the warning "utf-8" (TInputEncoding); records
+// that cannot be read and hold ";" or a decimal comma give one hint a file, "separator"
+// (TSeparatorCheck).
+//
 // A carriage return directly before a line feed belongs to the line end (the input stream
 // reads it so). The end of the file counts as a line end wherever a line end is looked for.
 // The rest of a line is always dropped up to its line end, however long the line; a line is
@@ -119,6 +133,8 @@ protected:
                                  TLineNumber line);
 
 private:
+    // Reads the active file from its header on.
+    void ReadActiveContent(TPointFormatter& stream, TPointFile& file);
     // Reads the keyword lines from line n on; returns the number of the line after them.
     TLineNumber ReadKeywords(TPointFormatter& stream, bool activeFile, TLineNumber line);
     // Handles one keyword of line n (its word already read); returns n + 1.
@@ -135,6 +151,22 @@ private:
     void ApplyLine(TPointSectionParser::TLine& line, TPointFile& file, bool activeFile,
                    TLineNumber number, std::string& description);
     void AppendError(const std::string& message);
+    // Appends the message, which names line n.
+    void AppendLineError(TLineNumber line, const std::string& message);
+
+    // "active file" or "passive file".
+    static const char* FileWhat(bool activeFile);
+    // The line of the file, as an editor counts it, that the messages call line n.
+    TLineNumber FileLine(TLineNumber line, bool activeFile) const;
+    // Skips a UTF-8 byte-order mark at the start of the stream of the file; warns when the
+    // file looks like UTF-8 (TInputEncoding).
+    void CheckEncoding(TPointFormatter& stream, const std::string& path, bool activeFile);
+    // Keeps line n of a record that gave a message, for CheckSeparators.
+    void NoteFailedRecord(TLineNumber line, bool activeFile);
+    // The hint "separator" when the records that gave messages hold ";" or a decimal comma.
+    void CheckSeparators(const std::string& path, bool activeFile);
+    // The warning "line-numbers" when the active file's messages leave out header lines.
+    void NoteLineShift();
 
     std::unique_ptr<TPointFormatter> fActiveStream;
     std::unique_ptr<TPointFormatter> fPassiveStream;
@@ -142,6 +174,15 @@ private:
     TProjectInputs& fInputs;
     std::size_t fPartSize;
     std::size_t fThreads;
+    // The active file's header lines that its line numbers leave out: comment lines before
+    // the title, blank lines between the title and the tolerance, comment lines after it.
+    TLineNumber fCommentsBeforeTitle = 0;
+    TLineNumber fBlanksBeforeTolerance = 0;
+    TLineNumber fCommentsAfterTolerance = 0;
+    // The line named by the first message in the error text; 0 while there is none.
+    TLineNumber fFirstMessageLine = 0;
+    // The first lines, as the file counts them, of records that gave messages.
+    std::vector<TLineNumber> fFailedLines;
 };
 
 } // namespace kelvo

@@ -10,6 +10,7 @@
 
 #include "estimation/tadjustmentstatistics.h"
 #include "estimation/tcomputation.h"
+#include "estimation/tcomputationwarnings.h"
 #include "estimation/thypothesistests.h"
 #include "estimation/tweightedsimilarity.h"
 #include "input/tlatin1text.h"
@@ -353,6 +354,13 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
     report["precision"] = inputs.GetActivePointFile().GetPrecision();
     report["tolerance_m"] = Number(inputs.GetTolerance());
     report["scale_fixed"] = !scaleFree;
+    Json unpaired = Json::array();
+    for (const std::string& name :
+         TComputationWarnings::UnpairedPoints(inputs.GetActivePointFile().GetPointList(),
+                                              inputs.GetPassivePointFile().GetPointList())) {
+        unpaired.push_back(Utf8(name));
+    }
+    report["unpaired_points"] = unpaired;
 
     if (solved) {
         report["parameters"] = Parameters(solution.angles, solution.t, solution.scale);

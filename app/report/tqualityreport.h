@@ -16,9 +16,10 @@ struct TRunOutcome;
 // ("status": "failed" and the error text); it holds the parameters as the listing prints
 // them, unrounded, with their standard deviations and correlations, sigma0, the figures of
 // every common point (residuals, redundancy numbers, standardized and leave-one-out
-// residuals; TAdjustmentStatistics), the rejection log, the iterations of each cycle, the
-// run's warnings and the transformation for other tools (a PROJ string, the 4 x 4 matrix
-// and the inverse). README.md lists every member; docs/report.schema.json is its schema.
+// residuals; TAdjustmentStatistics), the active points without partner, the rejection log,
+// the iterations of each cycle, the run's warnings and the transformation for other tools (a
+// PROJ string, the 4 x 4 matrix and the inverse). README.md lists every member;
+// docs/report.schema.json is its schema.
 // Numbers are written at full double precision; a figure that cannot be had is null. Names,
 // the title and the messages are Latin-1 and converted (TLatin1Text).
 class TQualityReport {

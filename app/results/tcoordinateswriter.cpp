@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 
 #include "estimation/testimationmodel.h"
@@ -54,6 +55,23 @@ std::string WiderText(double value, int decimals, std::size_t width) {
     const std::size_t length =
         result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - text) : 0;
     return length > width ? std::string(text, length) : std::string();
+}
+
+// The value in fixed notation with these decimals and its integer digits in groups of three
+// ("4,786,016.645").
+std::string GroupedText(double value, int decimals) {
+    char text[kFixedTextSize];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string digits(text);
+    const std::size_t start = digits[0] == '-' ? 1 : 0;
+    std::size_t end = digits.find('.');
+    if (end == std::string::npos) {
+        end = digits.size();
+    }
+    for (std::size_t at = end; at > start + 3; at -= 3) {
+        digits.insert(at - 3, ",");
+    }
+    return digits;
 }
 
 // True when the point's position answers coordinate kind 0 in the 3D Cartesian system (it
@@ -125,10 +143,8 @@ bool TCoordinatesWriter::Write(const std::string& title, double tolerance, const
         WriteRecord(point.GetNameText(), point.GetName().GetTagNumber(), point.GetTagValue(),
                     transformed, TFreeVector(0.0, 0.0, 0.0, 0));
     }
-    if (fOverflowingRecords > kNamedOverflows) {
-        fWarnings->Add(kOverflowWarning,
-                       std::to_string(fOverflowingRecords - kNamedOverflows) +
-                           " more points overflow columns of the coordinates file");
+    if (fWarnings != nullptr) {
+        AddOverflowWarnings();
     }
     return CloseOutput(reason);
 }
@@ -159,47 +175,114 @@ void TCoordinatesWriter::WriteRecord(const std::string& name, int tagNumber, dou
 void TCoordinatesWriter::CheckRecordWidths(const std::string& name, int tagNumber, double tagValue,
                                            const TPositionVector& position,
                                            const TFreeVector& differences) {
-    // Nothing but comparisons for a record whose values fit, as nearly all do: the texts are
-    // made only for the fields that do not.
-    std::string fields;
-    // Names the field, its text and unit when the text is wider than the field.
-    const auto check = [&fields](const char* field, const std::string& wider, const char* unit,
-                                 std::size_t width) {
-        if (!wider.empty()) {
-            fields += (fields.empty() ? "" : ", ") + std::string(field) + " " + wider + unit +
-                      " (" + std::to_string(width) + " columns)";
+    // Nothing but comparisons for a record whose values fit, as nearly all do: texts are
+    // made only for values near the limits of their fields.
+    unsigned overflowing = 0;
+    const auto note = [this, &overflowing](TField field, double value) {
+        NoteOverflow(field, value);
+        overflowing |= 1u << field;
+    };
+    const auto check = [&note](TField field, double value, int decimals, std::size_t width) {
+        if (!WiderText(value, decimals, width).empty()) {
+            note(field, value);
         }
     };
     if (name.size() > kNameWidth) {
-        fields = "name (" + std::to_string(kNameWidth) + " columns)";
+        note(kName, static_cast<double>(name.size()));
     }
     const int kind = position.GetCoordSysId();
-    check("x", WiderText(position.GetX().GetValue(), kCoordinateDecimals, kCoordinateWidth), " m",
-          kCoordinateWidth);
-    check("y", WiderText(position.GetY().GetValue(), kCoordinateDecimals, kCoordinateWidth), " m",
-          kCoordinateWidth);
+    check(kX, position.GetX().GetValue(), kCoordinateDecimals, kCoordinateWidth);
+    check(kY, position.GetY().GetValue(), kCoordinateDecimals, kCoordinateWidth);
     if (kind == 0 || kind == 2) {
-        const double value = kind == 0 ? position.GetZ().GetValue() : position.GetH().GetValue();
-        check(kind == 0 ? "z" : "h", WiderText(value, kCoordinateDecimals, kCoordinateWidth), " m",
-              kCoordinateWidth);
+        fThirdIsHeight = kind == 2;
+        check(kThird, kind == 0 ? position.GetZ().GetValue() : position.GetH().GetValue(),
+              kCoordinateDecimals, kCoordinateWidth);
     }
     // A tag number of more than 6 characters lies outside (-100000, 1000000).
     if (tagNumber <= -100000 || tagNumber >= 1000000) {
-        check("tag number", std::to_string(tagNumber), "", kTagNumberWidth);
+        note(kTagNumber, tagNumber);
     }
     const double millimetres[3] = {differences.GetX().GetValue() * 1000.0,
                                    differences.GetY().GetValue() * 1000.0,
                                    differences.GetZ().GetValue() * 1000.0};
-    const char* const differenceFields[3] = {"dx", "dy", kind == 0 ? "dz" : "dh"};
     for (int c = 0; c < 3; ++c) {
-        check(differenceFields[c], WiderText(millimetres[c], kDifferenceDecimals, kDifferenceWidth),
-              " mm", kDifferenceWidth);
+        check(static_cast<TField>(kDx + c), millimetres[c], kDifferenceDecimals, kDifferenceWidth);
     }
-    check("tag value", WiderText(tagValue, kCoordinateDecimals, kTagValueWidth), "",
-          kTagValueWidth);
-    if (!fields.empty() && ++fOverflowingRecords <= kNamedOverflows) {
-        fWarnings->Add(kOverflowWarning,
-                       "Point " + name + " overflows columns of the coordinates file: " + fields);
+    check(kTagValue, tagValue, kCoordinateDecimals, kTagValueWidth);
+    for (int field = 0; overflowing != 0 && field + 1 < kFieldCount; ++field) {
+        if ((overflowing >> field & 3u) == 3u) {
+            ++fOverflows[field].fWithNext;
+        }
+    }
+}
+
+void TCoordinatesWriter::NoteOverflow(TField field, double value) {
+    TOverflow& overflow = fOverflows[field];
+    if (overflow.fCount++ == 0 || std::fabs(value) > std::fabs(overflow.fLargest)) {
+        overflow.fLargest = value;
+    }
+}
+
+void TCoordinatesWriter::AddOverflowWarnings() {
+    // Each field's name, width, kind (fields of one kind may share a warning) and the text of
+    // its greatest value.
+    struct TFieldText {
+        const char* name;
+        std::size_t width;
+        int kind;
+    };
+    const TFieldText fields[kFieldCount] = {
+        {"name", kNameWidth, 0},
+        {"x", kCoordinateWidth, 1},
+        {"y", kCoordinateWidth, 1},
+        {fThirdIsHeight ? "h" : "z", kCoordinateWidth, 1},
+        {"tag number", kTagNumberWidth, 2},
+        {"dx", kDifferenceWidth, 3},
+        {"dy", kDifferenceWidth, 3},
+        {fThirdIsHeight ? "dh" : "dz", kDifferenceWidth, 3},
+        {"tag value", kTagValueWidth, 4},
+    };
+    const auto valueText = [](int kind, double value) {
+        switch (kind) {
+        case 0:
+            return GroupedText(value, 0) + " characters";
+        case 1:
+            return GroupedText(value, 3) + " m";
+        case 2:
+            return GroupedText(value, 0);
+        case 3:
+            return GroupedText(value, kDifferenceDecimals) + " mm";
+        default:
+            return GroupedText(value, kCoordinateDecimals);
+        }
+    };
+    for (int field = 0; field < kFieldCount;) {
+        const TOverflow& first = fOverflows[field];
+        if (first.fCount == 0) {
+            ++field;
+            continue;
+        }
+        std::string names = fields[field].name;
+        double largest = first.fLargest;
+        int next = field + 1;
+        // The next field joins when it overflowed in the same records.
+        for (; next < kFieldCount && fields[next].kind == fields[field].kind &&
+               fOverflows[next].fCount == first.fCount &&
+               fOverflows[next - 1].fWithNext == first.fCount;
+             ++next) {
+            names += std::string(", ") + fields[next].name;
+            if (std::fabs(fOverflows[next].fLargest) > std::fabs(largest)) {
+                largest = fOverflows[next].fLargest;
+            }
+        }
+        fWarnings->Add(kOverflowWarning, std::to_string(first.fCount) +
+                                             (first.fCount == 1 ? " point: " : " points: ") +
+                                             names + " wider than the " +
+                                             std::to_string(fields[field].width) +
+                                             " columns of the coordinates file (up to " +
+                                             valueText(fields[field].kind, largest) +
+                                             "); the file keeps every digit but its columns shift");
+        field = next;
     }
 }
 

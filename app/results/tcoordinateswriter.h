@@ -1,6 +1,7 @@
 #ifndef KELVO_APP_RESULTS_TCOORDINATESWRITER_H
 #define KELVO_APP_RESULTS_TCOORDINATESWRITER_H
 
+#include <cstddef>
 #include <string>
 
 #include "results/tlistingwriter.h"
@@ -33,24 +34,26 @@ class TVReferenceFrame;
 // Cartesian coordinates), otherwise in the active file's own Cartesian frame.
 //
 // A value wider than its field is written whole, as every cell is, and shifts the rest of its
-// record to the right. So that a reader of the fixed columns is not misled silently, each
-// record with such a field gives a warning (code kOverflowWarning) naming the point and the
-// fields with their text and width: a name of more than 13 characters, a coordinate wider
-// than 11 columns (they hold 99999.99999 m down to -9999.99999 m), a tag number wider than
-// 6, a difference wider than 7 (9999.99 mm down to -999.99 mm), a tag value wider than 11.
-// After kNamedOverflows such records, one last warning counts the others.
+// record to the right: a name of more than 13 characters, a coordinate wider than 11 columns
+// (they hold 99999.99999 m down to -9999.99999 m), a tag number wider than 6, a difference
+// wider than 7 (9999.99 mm down to -999.99 mm), a tag value wider than 11. So that a reader
+// of the fixed columns is not misled silently, each field that overflows in some records
+// gives one warning (code kOverflowWarning) with the number of those records and the value
+// of greatest magnitude (the longest name's length), for instance "13 points: x, y, z wider
+// than the 11 columns of the coordinates file (up to 4,786,016.645 m); the file keeps every
+// digit but its columns shift". Neighbouring fields of one kind (the coordinates, the
+// differences) that overflow in the same records share a warning: coordinates of 100 km or
+// more, as geocentric ones or those of a national grid, give one warning, not one a point.
 class TCoordinatesWriter : public TListingWriter {
 public:
     // The code of the warnings about values wider than their fields.
     static const char* const kOverflowWarning;
-    // The number of records whose overflowing fields are named one by one.
-    static constexpr int kNamedOverflows = 20;
 
     TCoordinatesWriter() = default;
     ~TCoordinatesWriter() override;
 
     // The list that receives the warnings about values wider than their fields (null, the
-    // default: none are given). Not owned.
+    // default: none are given), when the file is written. Not owned.
     void SetWarnings(TWarningList* warnings) { fWarnings = warnings; }
 
     // Writes the whole coordinates file into the file named by the active point file's
@@ -69,12 +72,28 @@ private:
     // False when the conversion fails or gives coordinates that are not finite.
     static bool ToFrame(const TPositionVector& cartesian, bool fromZcs, TVReferenceFrame* frame,
                         int kind, TPositionVector& out);
-    // The warning for a record whose fields do not fit, counted in fOverflowingRecords.
+    // The fields of a record, in their order.
+    enum TField { kName, kX, kY, kThird, kTagNumber, kDx, kDy, kDThird, kTagValue, kFieldCount };
+    // The records in which a field overflowed, its value of greatest magnitude (for the name,
+    // its length), and the records in which the next field overflowed with it.
+    struct TOverflow {
+        std::size_t fCount = 0;
+        double fLargest = 0.0;
+        std::size_t fWithNext = 0;
+    };
+
+    // Counts the fields of a record that do not fit.
     void CheckRecordWidths(const std::string& name, int tagNumber, double tagValue,
                            const TPositionVector& position, const TFreeVector& differences);
+    // Notes that the field overflowed with this value.
+    void NoteOverflow(TField field, double value);
+    // The warnings of the fields that overflowed.
+    void AddOverflowWarnings();
 
     TWarningList* fWarnings = nullptr;
-    int fOverflowingRecords = 0;
+    TOverflow fOverflows[kFieldCount];
+    // The third coordinate is a height h (coordinate kind 2), not z.
+    bool fThirdIsHeight = false;
 };
 
 } // namespace kelvo

@@ -252,7 +252,8 @@ TEST(TApplicationTest, APointTooFarFromTheSiteIsReportedInTheErrorReport) {
     const TRun run = RunMain({projectFile});
     EXPECT_EQ(run.result, 6);
     EXPECT_EQ(run.out, kStart + kEnd);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "Point Far: incorrect value (position too far from the site for the "
+                       "projection frame)\n");
     const std::string listing = TTempDirectory::Read(site + ".KLV");
     EXPECT_NE(listing.find("Point Far: incorrect value (position too far from the site for the "
                            "projection frame)\n"),
@@ -262,9 +263,10 @@ TEST(TApplicationTest, APointTooFarFromTheSiteIsReportedInTheErrorReport) {
               (std::set<std::string>{"project.nam", "site.ACT", "site.KLV", "site.PAS"}));
 }
 
-// A failed computation (here too few pairs) ends with code 6 and its error report; punch
-// and coordinates files of an earlier run stay and a warning names them. When not even the
-// error report can be written, the code is 5 and the messages go to standard output.
+// A failed computation (here too few pairs) ends with code 6 and its error report, whose
+// error text also goes to standard error; punch and coordinates files of an earlier run stay
+// and a warning names them. When not even the error report can be written, the code is 5 and
+// the messages go to standard output.
 TEST(TApplicationTest, AFailedComputationEndsWithCodeSixAndNamesEarlierResults) {
     const std::string tooFewPairs = "Solution Not found: Not enough point pairs to compute a "
                                     "solution or  tolerance is too optimistic. \n";
@@ -276,17 +278,17 @@ TEST(TApplicationTest, AFailedComputationEndsWithCodeSixAndNamesEarlierResults) 
         std::string err; // with <dir> for the directory
     };
     const std::vector<TCase> cases = {
-        {"no earlier files", {}, 6, "", ""},
+        {"no earlier files", {}, 6, "", tooFewPairs},
         {"an earlier coordinates file",
          {"site.COO"},
          6,
          "",
-         "Warning : <dir>/site.COO is from an earlier run\n"},
+         tooFewPairs + "Warning : <dir>/site.COO is from an earlier run\n"},
         {"earlier punch and coordinates files",
          {"site.KLV", "site.PUN", "site.COO"},
          6,
          "",
-         "Warning : <dir>/site.PUN and <dir>/site.COO are from an earlier run\n"},
+         tooFewPairs + "Warning : <dir>/site.PUN and <dir>/site.COO are from an earlier run\n"},
         {"a listing that cannot be written",
          {"site.KLV/"},
          5,

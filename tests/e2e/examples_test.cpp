@@ -29,22 +29,31 @@ const std::string kStart = "Kelvo is starting.....\n";
 const std::string kEnd = "Kelvo Completed.....\n";
 const double kPi = 3.14159265358979323846;
 
+// The warning about the active point without partner that every example has.
+std::string Unpaired(const std::string& name) {
+    return "Warning : 1 active point has no partner in the passive file and takes no part in the "
+           "estimation: " +
+           name + "\n";
+}
+
 // The example projects, the common point whose old coordinates carry the planted error
 // (tools/make_examples.py), and the run's standard error: the warnings the example raises
-// (AP201 of "*RS2K" lies a little beyond all its common points).
+// (its active point without partner; AP201 of "*RS2K" lies a little beyond all its common
+// points).
 struct TExample {
     const char* name;
     const char* plantedError;
-    const char* err;
+    std::string err;
 };
 const TExample kExamples[] = {
-    {"oloc", "PF106", ""},
-    {"duv", "T112", ""},
-    {"sphe", "R103", ""},
+    {"oloc", "PF106", Unpaired("PF151")},
+    {"duv", "T112", Unpaired("T151")},
+    {"sphe", "R103", Unpaired("R151")},
     {"rs2k", "A118",
-     "Warning : 1 carried point lies farther from the centroid of the accepted common points "
-     "than any of them (up to 1.04 times the distance of the farthest, 6042.123 m): its "
-     "coordinates are extrapolated\n"}};
+     Unpaired("A151") + "Warning : 1 carried point lies farther from the centroid of the "
+                        "accepted common points than any of them (up to 1.04 times the "
+                        "distance of the farthest, 6042.123 m): its coordinates are "
+                        "extrapolated\n"}};
 
 std::string ExampleFile(const std::string& example, const std::string& file) {
     return std::string(KELVO_SOURCE_DIR) + "/examples/" + example + "/" + file;
@@ -115,7 +124,8 @@ TEST(ExampleProjects, GiveTheExpectedResultFiles) {
 
 // Tabs, blanks before line ends, long comment lines and names given twice read as a surveyor
 // means them: the results stay those of the example byte for byte, and each duplicate gives
-// one warning line on standard error.
+// one warning line on standard error, naming its line as an editor counts it (the header has
+// 6 comment lines now).
 TEST(ExampleProjects, KeepTheirResultsThroughBlanksTabsAndDuplicates) {
     TExampleCopy copy("oloc");
     copy.Edit("site.ACT", "% Control", "%" + std::string(300, '-') + "\n% Control");
@@ -130,10 +140,11 @@ TEST(ExampleProjects, KeepTheirResultsThroughBlanksTabsAndDuplicates) {
     const testing::TProgramRun run = testing::RunProgram(copy.Root(), "examples/oloc/project.nam");
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.out, kStart + kEnd);
-    EXPECT_EQ(run.err, "Warning : point PF101 given again on line 30 of the active file; the first "
+    EXPECT_EQ(run.err, "Warning : point PF101 given again on line 36 of the active file; the first "
                        "record is used\n"
                        "Warning : point PN201 given again on line 25 of the passive file; the "
-                       "first record is used\n");
+                       "first record is used\n" +
+                           Unpaired("PF151"));
     for (const char* extension : {"KLV", "PUN", "COO"}) {
         SCOPED_TRACE(extension);
         EXPECT_EQ(
@@ -244,21 +255,26 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
         std::string to;
         int result;
         std::string out;      // between the start and completion messages
-        std::string errStart; // the start of standard error
+        std::string errStart; // a part of standard error (empty: nothing is written there)
         std::vector<std::string> entries;
         std::string inListing; // text the results listing must hold
     };
     const std::vector<TCase> cases = {
         // Comment lines before the title and after the tolerance are not counted: title 1,
-        // tolerance 2, "*OLOC" 3, "*PREC 5" 4, blank line 5, PF101 6, the comment 7, PF102 8.
+        // tolerance 2, "*OLOC" 3, "*PREC 5" 4, blank line 5, PF101 6, the comment 7, PF102 8;
+        // a warning gives the shift.
         {"a word after a record's coordinates", "oloc", "site.ACT", "486.6512", "486.6512 x", 3,
-         "Error reading the active file: \nline number 8 : Too much information to read\n", "",
+         "Error reading the active file: \nline number 8 : Too much information to read\n",
+         "Warning : line numbers of the active file in the messages above do not count its 4 "
+         "header comment lines: line 8 is line 12 of the file\n",
          inputsOnly, ""},
         {"a coordinate that is no number", "duv", "site.ACT", "4705.4673   2085.6739",
          "4705.4673   abc", 3,
          "Error reading the active file: \nline number 8 : The <y> coordinate is not valid\n"
          "line number 8 : Too much information to read\n",
-         "", inputsOnly, ""},
+         "Warning : line numbers of the active file in the messages above do not count its 3 "
+         "header comment lines: line 8 is line 11 of the file\n",
+         inputsOnly, ""},
         {"the precision keyword in the passive file", "sphe", "site.PAS", "*SPHE\n",
          "*SPHE\n*PREC 4\n", 1,
          "Error Reading the passive file: \nline number 2 : Unknown Keyword\n", "", inputsOnly, ""},
@@ -275,7 +291,8 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
          "\n0.0001\n",
          6,
          "",
-         "",
+         "Solution Not found: Not enough point pairs to compute a solution or  tolerance is too "
+         "optimistic. \n",
          {"project.nam", "site.ACT", "site.KLV", "site.PAS"},
          "Kelvo terminated under the following error conditions: \nSolution Not found: Not "
          "enough point pairs to compute a solution or  tolerance is too optimistic. \n"},
@@ -290,7 +307,8 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
          "R102       3713.1587   1e9",
          6,
          "",
-         "",
+         "Point R102: coordinates not finite (position too far from the site for the projection "
+         "frame)\n",
          {"project.nam", "site.ACT", "site.KLV", "site.PAS"},
          "Kelvo terminated under the following error conditions: \nPoint R102: coordinates not "
          "finite (position too far from the site for the projection frame)\n\n"},
@@ -301,7 +319,8 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
          "RP201       377.2126   1e9",
          6,
          "",
-         "",
+         "Point RP201: coordinates not finite (position too far from the site for the "
+         "projection frame)\n",
          {"project.nam", "site.ACT", "site.KLV", "site.PAS"},
          "Kelvo terminated under the following error conditions: \nPoint RP201: coordinates not "
          "finite (position too far from the site for the projection frame)\n\n"},
@@ -312,7 +331,8 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
          "RP201       377.2126   5000000",
          0,
          "",
-         "Warning : Point RP201 overflows columns of the coordinates file: y 49",
+         "Warning : 1 point: y wider than the 11 columns of the coordinates file (up to "
+         "4,999,951.013 m); the file keeps every digit but its columns shift\n",
          {"project.nam", "site.ACT", "site.COO", "site.KLV", "site.PAS", "site.PUN"},
          ""},
     };
@@ -323,8 +343,11 @@ TEST(ExampleProjects, AnswerFaultyVariantsWithTheirExitCodesAndMessages) {
         const testing::TProgramRun run =
             testing::RunProgram(copy.Root(), std::string("examples/") + c.example + "/project.nam");
         EXPECT_EQ(run.result, c.result);
-        if (c.errStart.empty()) {
+        // A fatal end ("Error : ...") prints no completion message.
+        if (c.errStart.rfind("Error : ", 0) != 0) {
             EXPECT_EQ(run.out, kStart + c.out + kEnd);
+        }
+        if (c.errStart.empty()) {
             EXPECT_EQ(run.err, "");
         } else {
             EXPECT_NE(run.err.find(c.errStart), std::string::npos) << run.err;
@@ -381,7 +404,10 @@ TEST(ExampleProjects, PlotTheirResidualsAsValidSvgThatRenders) {
     for (const TExample& example : kExamples) {
         cases.push_back({example.name, "", "", example.err});
     }
-    cases.push_back({"oloc", "\n0.025\n", "\n0.0001\n", ""}); // no solution
+    cases.push_back({"oloc", "\n0.025\n", "\n0.0001\n",
+                     "Solution Not found: Not enough point pairs to compute a solution or  "
+                     "tolerance is too optimistic. \n" +
+                         Unpaired("PF151")}); // no solution
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.example) + (c.from.empty() ? "" : " failing"));
         const TExampleCopy copy(c.example);

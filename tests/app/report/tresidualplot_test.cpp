@@ -347,7 +347,7 @@ TEST(TResidualPlotTest, ShowsTheErrorOfAFailedRunAndIsNotWrittenWithoutInputs) {
     directory.Write("site.ACT", "Title\n0.05\nP1 1000 2000 300\nP2 1100 2050 310\n!M 1 2 3\n");
     directory.Write("site.PAS", "P1 0 0 0\nP2 100 50 10\nC 5 5 5\n");
     TRun run = RunMain({"--plot", project});
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err.rfind("Solution Not found: Not enough point pairs", 0), 0u) << run.err;
     std::string svg = TTempDirectory::Read(site + ".svg");
     EXPECT_NE(svg.find("class=\"error\">Solution Not found: Not enough point pairs"),
               std::string::npos)

@@ -200,6 +200,8 @@ TEST_F(TResultWritersTest, BannerLinesHaveTheirWidthsAndTheTextIsLatin1WithLineF
     EXPECT_EQ(lines[14].size(), 107u);
     EXPECT_EQ(lines[16], std::string(47, ' ') + "\xC0 VOTRE SERVICE" + std::string(49, ' '));
     EXPECT_EQ(lines[18], std::string(49, ' ') + "Kelvo v2.0 " + std::string(40, ' '));
+    // The banner's version is the one --version prints, to its minor number.
+    EXPECT_EQ(std::string(KELVO_VERSION).rfind("2.0.", 0), 0u) << KELVO_VERSION;
     EXPECT_EQ(lines[19].substr(0, 32), std::string(32, ' '));
     EXPECT_EQ(lines[21], std::string(107, '*'));
     EXPECT_EQ(lines[22], std::string(41, ' ') + "----- FICHIER OUTPUT -----");
@@ -276,21 +278,34 @@ TEST_F(TResultWritersTest, ValuesWiderThanTheirCoordinatesFieldsAreNamedInWarnin
     writer.SetWarnings(&warnings);
     const std::string coordinates = Write(writer);
 
-    const std::string prefix = " overflows columns of the coordinates file: ";
+    const std::string suffix = "; the file keeps every digit but its columns shift";
     std::vector<std::string> messages;
     for (const TWarning& warning : warnings.Get()) {
         EXPECT_EQ(warning.fCode, "coo-field-overflow");
         messages.push_back(warning.fMessage);
     }
+    const std::string wider = " wider than the ";
     EXPECT_EQ(messages, (std::vector<std::string>{
-                            "Point A" + prefix + "dx -1000.00 mm (7 columns)",
-                            "Point D" + prefix + "dz 10000.00 mm (7 columns)",
-                            "Point P1" + prefix + "x 100000.00000 m (11 columns)",
-                            "Point P2" + prefix + "y -10000.00000 m (11 columns)",
-                            "Point P3" + prefix +
-                                "tag number 1234567 (6 columns), tag value 123456.50000 "
-                                "(11 columns)",
-                            "Point FOURTEEN-CHARS" + prefix + "name (13 columns)"}));
+                            "1 point: name" + wider +
+                                "13 columns of the coordinates file (up to 14 "
+                                "characters)" +
+                                suffix,
+                            "1 point: x" + wider +
+                                "11 columns of the coordinates file (up to 100,000.000 m)" + suffix,
+                            "1 point: y" + wider +
+                                "11 columns of the coordinates file (up to -10,000.000 m)" + suffix,
+                            "1 point: tag number" + wider +
+                                "6 columns of the coordinates file (up to "
+                                "1,234,567)" +
+                                suffix,
+                            "1 point: dx" + wider +
+                                "7 columns of the coordinates file (up to -1,000.00 mm)" + suffix,
+                            "1 point: dz" + wider +
+                                "7 columns of the coordinates file (up to 10,000.00 mm)" + suffix,
+                            "1 point: tag value" + wider +
+                                "11 columns of the coordinates file (up to "
+                                "123,456.50000)" +
+                                suffix}));
     for (const char* record :
          {" A              1099.00000  2200.00000   150.00000     -1 -1000.00    0.00    0.00 ",
           " P2            99999.99999 -10000.00000   100.00000     -1    0.00 ",
@@ -299,26 +314,33 @@ TEST_F(TResultWritersTest, ValuesWiderThanTheirCoordinatesFieldsAreNamedInWarnin
     }
 }
 
-// Past the first records whose values overflow, one warning counts the others.
-TEST_F(TResultWritersTest, OverflowWarningsNameTheFirstRecordsAndCountTheRest) {
+// Coordinates of hundreds of kilometres overflow in every record: one warning a field, and
+// neighbouring fields share it when they overflow in the same records (y and z here; x
+// overflows in one record more).
+TEST_F(TResultWritersTest, OverflowWarningsCountTheRecordsOfEachField) {
     std::vector<TPointRecord> passive = {
         {"A1", {100, 200, 50}}, {"A2", {200, 100, 60}}, {"A3", {50, 50, 55}}};
-    const int records = TCoordinatesWriter::kNamedOverflows + 3;
-    for (int i = 0; i < records; ++i) {
-        passive.push_back({"CARRIED-POINT-" + std::to_string(i), {0, 0, 0}});
+    for (int i = 0; i < 23; ++i) {
+        passive.push_back({"CARRIED-POINT-" + std::to_string(i), {200000.0 + i, 300000, 200000}});
     }
+    passive.push_back({"P", {500000, 0, 0}});
     Build({{"A1", {1100, 2200, 150}}, {"A2", {1200, 2100, 160}}, {"A3", {1050, 2050, 155}}},
           passive, -1);
     TWarningList warnings;
     TCoordinatesWriter writer;
     writer.SetWarnings(&warnings);
     Write(writer);
-    ASSERT_EQ(warnings.Get().size(),
-              static_cast<std::size_t>(TCoordinatesWriter::kNamedOverflows) + 1);
-    EXPECT_EQ(warnings.Get()[0].fMessage,
-              "Point CARRIED-POINT-0 overflows columns of the coordinates file: name (13 columns)");
-    EXPECT_EQ(warnings.Get().back().fMessage,
-              "3 more points overflow columns of the coordinates file");
+    std::vector<std::string> messages;
+    for (const TWarning& warning : warnings.Get()) {
+        messages.push_back(warning.fMessage);
+    }
+    const std::string columns = " columns of the coordinates file (up to ";
+    const std::string shift = "; the file keeps every digit but its columns shift";
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "23 points: name wider than the 13" + columns + "16 characters)" + shift,
+                  "24 points: x wider than the 11" + columns + "501,000.000 m)" + shift,
+                  "23 points: y, z wider than the 11" + columns + "302,000.000 m)" + shift}));
 }
 
 TEST_F(TResultWritersTest, PrecisionSetsDecimalsAndWholeMillimetresBelowFour) {
