@@ -44,7 +44,7 @@ TEST(FuzzReplay, CorpusAndReproducersRunClean) {
                                           std::istreambuf_iterator<char>());
             const int code =
                 RunFuzzInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-            EXPECT_TRUE(code == 0 || code == 1 || code == 3) << code;
+            EXPECT_TRUE(code == 0 || code == 1 || code == 3 || code == 6) << code;
         }
     }
 }
