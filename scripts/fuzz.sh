@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Runs a fuzz campaign on Kelvo's input reading and whole run (tests/fuzz/fuzzentry.h):
+# Runs a fuzz campaign on one of Kelvo's fuzz targets:
 #
-#   scripts/fuzz.sh [SECONDS]     (default 600)
+#   scripts/fuzz.sh [SECONDS] [TARGET]     (default 600 seconds, target kelvo)
+#
+#   kelvo   the whole program on an active and a passive file (tests/fuzz/fuzzentry.h);
+#           seeds in tests/fuzz/corpus and tests/fuzz/reproducers
+#   reader  the input reader alone, in memory, in parts of every size (readerentries.h);
+#           seeds in tests/fuzz/reader/
+#   value   the number, angle and length readers, in memory (readerentries.h); seeds in
+#           tests/fuzz/value/
 #
 # Builds the libFuzzer target with clang, AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-fuzz/ and runs it on one core for SECONDS seconds. The campaign starts from the seed
-# corpus (tests/fuzz/corpus) and the reproducers (tests/fuzz/reproducers), keeps the inputs
-# that reach new code in build-fuzz/corpus (so a second run goes on where the first stopped)
-# and writes every input that crashes, leaks, hangs or breaks a promise of the fuzz entry to
-# build-fuzz/artifacts/. Installs what is missing first (as root), like scripts/setup.sh.
+# build-fuzz/ and runs it on one core for SECONDS seconds. The campaign starts from the
+# target's seeds, keeps the inputs that reach new code in build-fuzz/corpus (corpus-TARGET
+# for reader and value; so a second run goes on where the first stopped) and writes every
+# input that crashes, leaks, hangs or breaks a promise of the fuzz entry to
+# build-fuzz/artifacts/ (artifacts-TARGET). Installs what is missing first (as root), like scripts/setup.sh.
 #
 # A finding is kept as a reproducer once it is minimised and fixed:
 #   build-fuzz/kelvo_fuzzer -minimize_crash=1 -max_total_time=60 \
@@ -20,6 +27,17 @@ cd "$(dirname "$0")/.."
 seconds="${1:-600}"
 case "$seconds" in
   '' | *[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 64 ;;
+esac
+target="${2:-kelvo}"
+case "$target" in
+  kelvo) seeds=(tests/fuzz/corpus tests/fuzz/reproducers); dict=tests/fuzz/kelvo.dict ;;
+  reader | value)
+    seeds=()
+    for folder in "tests/fuzz/$target/corpus" "tests/fuzz/$target/reproducers"; do
+      [ -d "$folder" ] && seeds+=("$folder")
+    done
+    dict="tests/fuzz/$target/$target.dict" ;;
+  *) echo "fuzz.sh: TARGET is kelvo, reader or value" >&2; exit 64 ;;
 esac
 
 # clang with its runtime libraries (libFuzzer and the sanitizers), and what the build needs.
@@ -53,22 +71,27 @@ fi
 build_dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DKELVO_FUZZ=ON -DKELVO_BUILD_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" --parallel 2 --target kelvo_fuzzer
+cmake --build "$build_dir" --parallel 2 --target "${target}_fuzzer"
 
-mkdir -p "$build_dir/corpus" "$build_dir/artifacts"
+corpus="$build_dir/corpus"
+artifacts="$build_dir/artifacts"
+if [ "$target" != kelvo ]; then
+  corpus="$build_dir/corpus-$target"
+  artifacts="$build_dir/artifacts-$target"
+fi
+mkdir -p "$corpus" "$artifacts"
 # Every run writes and removes a few files: a memory file system spares the disk (and the
 # program's fsync).
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
 status=0
-"$build_dir/kelvo_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
-  -dict=tests/fuzz/kelvo.dict -artifact_prefix="$build_dir/artifacts/" \
-  "$build_dir/corpus" tests/fuzz/corpus tests/fuzz/reproducers || status=$?
+"$build_dir/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
+  -dict="$dict" -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" || status=$?
 
-findings=("$build_dir"/artifacts/*)
+findings=("$artifacts"/*)
 if [ -e "${findings[0]}" ]; then
-  echo "fuzz.sh: findings in $build_dir/artifacts/:"
-  ls -l "$build_dir/artifacts/"
+  echo "fuzz.sh: findings in $artifacts/:"
+  ls -l "$artifacts/"
 fi
 exit "$status"

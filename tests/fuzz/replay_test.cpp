@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzzentry.h"
+#include "readerentries.h"
 
 namespace kelvo {
 namespace {
@@ -45,6 +46,27 @@ TEST(FuzzReplay, CorpusAndReproducersRunClean) {
             const int code =
                 RunFuzzInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
             EXPECT_TRUE(code == 0 || code == 1 || code == 3 || code == 6) << code;
+        }
+    }
+}
+
+// The seeds of the in-memory targets through their entries: the input reader (the same
+// points, messages and warnings in parts of every size) and the value readers.
+TEST(FuzzReplay, ReaderAndValueSeedsRunClean) {
+    const struct {
+        const char* folder;
+        void (*entry)(const std::uint8_t*, std::size_t);
+    } targets[] = {{"reader/corpus", &RunReaderInput}, {"value/corpus", &RunValueInput}};
+    for (const auto& target : targets) {
+        const std::vector<std::filesystem::path> files = FilesOf(target.folder);
+        ASSERT_FALSE(files.empty()) << "tests/fuzz/" << target.folder << " is not found";
+        for (const std::filesystem::path& file : files) {
+            SCOPED_TRACE(file.string());
+            std::fprintf(stderr, "replaying %s\n", file.string().c_str());
+            std::ifstream in(file, std::ios::binary);
+            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+            target.entry(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         }
     }
 }

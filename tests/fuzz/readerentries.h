@@ -1,0 +1,36 @@
+#ifndef KELVO_TESTS_FUZZ_READERENTRIES_H
+#define KELVO_TESTS_FUZZ_READERENTRIES_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kelvo {
+
+// Fuzz entries that reach the readers alone, in memory, at thousands of inputs a second:
+// no file on disk and no computation. Shared by their libFuzzer targets (readerfuzzer.cpp,
+// valuefuzzer.cpp) and the replay of their corpora (replay_test.cpp). Each stops the process
+// (abort, with the broken promise on standard error) when a promise is broken; the
+// sanitizers stop it on a memory error or undefined behaviour.
+
+// The input reader on an active and a passive file: the bytes before the first NUL byte are
+// the active file (header, keywords, point section), those after it the passive file
+// (keywords, point section). The first byte also chooses the size of the parts that worker
+// threads read (1 to 64 bytes, so that lines and records straddle the parts' borders). The
+// files are memory files (memfd) read through their descriptors' names.
+//
+// Both files are read twice: on the calling thread alone in the reader's usual parts, and on
+// a worker thread in the small parts. The promise: both readings give the same error text,
+// warnings, title, tolerance, scale flag, precision, frames and points (names, states,
+// coordinates), the text a sequence of whole lines.
+void RunReaderInput(const std::uint8_t* data, std::size_t size);
+
+// The number, angle and length readers of the text formats on a text in memory: the first
+// byte chooses the reader (the number reader, the integer reader, one of the four angle
+// formats or one of the three length formats), the rest is the text, read value after value
+// to its end. The promise: a value read without failure is defined, an angle is in
+// [-pi, pi], and every read ends (the text is consumed).
+void RunValueInput(const std::uint8_t* data, std::size_t size);
+
+} // namespace kelvo
+
+#endif
