@@ -86,7 +86,13 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
 status=0
-"$build_dir/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
+# The reader target reads every input four times, in parts of a few bytes on a worker:
+# short inputs keep it at thousands of inputs a second.
+limits=()
+if [ "$target" = reader ]; then
+  limits=(-max_len=512)
+fi
+"$build_dir/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 "${limits[@]}" \
   -dict="$dict" -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" || status=$?
 
 findings=("$artifacts"/*)

@@ -152,7 +152,9 @@ void RunValueInput(const std::uint8_t* data, std::size_t size) {
         } else if (reader <= 5) {
             TAngle angle;
             stream.ReadAngle(angle);
-            if (angle.IsDefined() && !(std::fabs(angle.GetRadians()) <= units::kPi)) {
+            // Normalised to [-pi, pi] but for a few units of the last place, so that 200 gon
+            // reads back as 200 gon.
+            if (angle.IsDefined() && !(std::fabs(angle.GetRadians()) <= units::kPi + 1e-11)) {
                 Broken("an angle outside [-pi, pi]");
             }
         } else {

@@ -27,8 +27,8 @@ void RunReaderInput(const std::uint8_t* data, std::size_t size);
 // The number, angle and length readers of the text formats on a text in memory: the first
 // byte chooses the reader (the number reader, the integer reader, one of the four angle
 // formats or one of the three length formats), the rest is the text, read value after value
-// to its end. The promise: a value read without failure is defined, an angle is in
-// [-pi, pi], and every read ends (the text is consumed).
+// to its end. The promise: an angle read is finite and in [-pi, pi] (but for a few units of
+// the last place, as the angles keep 200 gon), and the text is consumed to its end.
 void RunValueInput(const std::uint8_t* data, std::size_t size);
 
 } // namespace kelvo
