@@ -108,7 +108,9 @@ void RunReaderInput(const std::uint8_t* data, std::size_t size) {
     const char* const split = nul != nullptr ? static_cast<const char*>(nul) : last;
     const std::string active(first, split);
     const std::string passive(split == last ? last : split + 1, last);
-    const std::size_t smallParts = size > 0 ? 1 + data[0] % 64 : 1;
+    // Parts of 8 to 127 bytes: records straddle their borders, and a line longer than a part
+    // is read on the calling thread as ever.
+    const std::size_t smallParts = size > 0 ? 8 + data[0] % 120 : 8;
 
     const std::string alone = Reading(active, passive, TInputReader::kDefaultPartSize, 0);
     const std::string parts = Reading(active, passive, smallParts, 1);

@@ -15,7 +15,7 @@ namespace kelvo {
 // The input reader on an active and a passive file: the bytes before the first NUL byte are
 // the active file (header, keywords, point section), those after it the passive file
 // (keywords, point section). The first byte also chooses the size of the parts that worker
-// threads read (1 to 64 bytes, so that lines and records straddle the parts' borders). The
+// threads read (8 to 127 bytes, so that records straddle the parts' borders). The
 // files are memory files (memfd) read through their descriptors' names.
 //
 // Both files are read twice: on the calling thread alone in the reader's usual parts, and on
