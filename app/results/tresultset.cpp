@@ -275,7 +275,7 @@ bool TResultSet::Commit(std::string& failure) {
     }
     TOutputFile::SyncDirectory(TOutputFile::DirectoryOf(fJournal));
     if (!KeepEarlierFiles(entries, failure)) {
-        Undo(entries, 0);
+        PutBack(entries, fJournal);
         Discard();
         return false;
     }
@@ -287,7 +287,9 @@ bool TResultSet::Commit(std::string& failure) {
         if (!RenameFile(i, reason)) {
             failure = TOutputFile::FailureText(fFiles[i]->GetFinalName(), reason);
             WriteDurably(fJournal, kUndoMark, true, reason);
-            failure += Undo(entries, i);
+            for (const std::string& kept : PutBack(entries, fJournal).fKept) {
+                failure += "Error : " + kept + "\n";
+            }
             Discard();
             return false;
         }
@@ -305,32 +307,35 @@ bool TResultSet::Commit(std::string& failure) {
     return true;
 }
 
-std::string TResultSet::Undo(const std::vector<TEntry>& entries, std::size_t renamed) {
-    std::string lines;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const TEntry& entry = entries[i];
-        if (i < renamed) {
-            if (entry.fEarlier.empty()) {
-                unlink(entry.fTarget.c_str());
-            } else if (std::rename(entry.fEarlier.c_str(), entry.fTarget.c_str()) != 0) {
-                lines += "Error : the earlier \"" + entry.fTarget + "\" could not be put back (" +
-                         SystemError(errno) + "); it is kept as \"" + entry.fEarlier + "\"\n";
-                continue;
+TResultSet::TPutBack TResultSet::PutBack(const std::vector<TEntry>& entries,
+                                         const std::string& journal) {
+    TPutBack result;
+    for (const TEntry& e : entries) {
+        if (Exists(e.fTemporary)) {
+            unlink(e.fTemporary.c_str());
+            if (!e.fEarlier.empty()) {
+                unlink(e.fEarlier.c_str());
             }
-        } else {
-            unlink(entry.fTemporary.c_str());
+        } else if (e.fEarlier.empty()) {
+            if (unlink(e.fTarget.c_str()) == 0) {
+                result.fRestored.push_back(BaseName(e.fTarget));
+            }
+        } else if (Exists(e.fEarlier)) {
+            if (std::rename(e.fEarlier.c_str(), e.fTarget.c_str()) == 0) {
+                result.fRestored.push_back(BaseName(e.fTarget));
+            } else {
+                result.fKept.push_back("the earlier " + e.fTarget + " could not be put back (" +
+                                       SystemError(errno) + "); it is kept as " + e.fEarlier);
+            }
         }
-        if (!entry.fEarlier.empty()) {
-            unlink(entry.fEarlier.c_str());
-        }
     }
-    for (const TEntry& entry : entries) {
-        TOutputFile::SyncDirectory(TOutputFile::DirectoryOf(entry.fTarget));
+    for (const TEntry& e : entries) {
+        TOutputFile::SyncDirectory(TOutputFile::DirectoryOf(e.fTarget));
     }
-    if (lines.empty()) {
-        unlink(fJournal.c_str());
+    if (result.fKept.empty()) {
+        unlink(journal.c_str());
     }
-    return lines;
+    return result;
 }
 
 std::vector<std::string> TResultSet::Recover(const std::string& directory) {
@@ -392,33 +397,15 @@ std::vector<std::string> TResultSet::Recover(const std::string& directory) {
                                NameList(renamed) + ")");
             continue;
         }
-        std::string problems;
-        std::vector<std::string> restored;
-        for (const TEntry& e : entries) {
-            if (Exists(e.fTemporary)) {
-                unlink(e.fTemporary.c_str());
-                if (!e.fEarlier.empty()) {
-                    unlink(e.fEarlier.c_str());
-                }
-            } else if (e.fEarlier.empty()) {
-                if (unlink(e.fTarget.c_str()) == 0) {
-                    restored.push_back(BaseName(e.fTarget));
-                }
-            } else if (Exists(e.fEarlier)) {
-                if (std::rename(e.fEarlier.c_str(), e.fTarget.c_str()) == 0) {
-                    restored.push_back(BaseName(e.fTarget));
-                } else {
-                    problems += "; the earlier " + e.fTarget + " is kept as " + e.fEarlier + " (" +
-                                SystemError(errno) + ")";
-                }
-            }
+        const TPutBack putBack = PutBack(entries, journalName);
+        std::string kept;
+        for (const std::string& line : putBack.fKept) {
+            kept += "; " + line;
         }
-        if (problems.empty()) {
-            unlink(journalName.c_str());
-        }
-        messages.push_back(what + ": the files are as before that run" +
-                           (restored.empty() ? "" : " (" + NameList(restored) + " put back)") +
-                           problems);
+        messages.push_back(
+            what + ": the files are as before that run" +
+            (putBack.fRestored.empty() ? "" : " (" + NameList(putBack.fRestored) + " put back)") +
+            kept);
     }
     return messages;
 }

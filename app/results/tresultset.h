@@ -77,9 +77,17 @@ private:
     // Keeps the earlier file of each existing target; false with the reason at the first
     // that could not be kept.
     bool KeepEarlierFiles(std::vector<TEntry>& entries, std::string& failure);
-    // Puts the entries [0, renamed) back and removes every copy, temporary file and the
-    // journal; the lines of what could not be put back.
-    std::string Undo(const std::vector<TEntry>& entries, std::size_t renamed);
+    // What putting a set back gave.
+    struct TPutBack {
+        std::vector<std::string> fRestored; // base names of the files put back
+        std::vector<std::string>
+            fKept; // "the earlier <target> could not be put back (<why>); it is kept as <copy>"
+    };
+    // Undoes a commit: an entry whose temporary file is gone was renamed, and gets its earlier
+    // file back (or loses the new one where there was none); the others lose their temporary
+    // file. Every earlier copy that is not kept is removed, and the journal too when nothing
+    // had to be kept. The same for this process's failed commit and a killed one's.
+    static TPutBack PutBack(const std::vector<TEntry>& entries, const std::string& journal);
 
     std::vector<std::unique_ptr<TOutputFile>> fFiles;
     std::string fJournal;
