@@ -138,6 +138,7 @@ TTestSettings TApplication::TestSettings() const {
     settings.fAlpha = fOptions.fAlpha;
     settings.fPower = fOptions.fPower;
     settings.fConfidence = fOptions.fConfidence;
+    settings.fAprioriVariance = fOptions.fAprioriVariance;
     return settings;
 }
 

@@ -83,9 +83,10 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments, const char* 
                 }
                 continue;
             }
-            bool* const option = argument == "--json"   ? &fOptions.fJsonReport
-                                 : argument == "--plot" ? &fOptions.fPlot
-                                                        : nullptr;
+            bool* const option = argument == "--json"               ? &fOptions.fJsonReport
+                                 : argument == "--plot"             ? &fOptions.fPlot
+                                 : argument == "--apriori-variance" ? &fOptions.fAprioriVariance
+                                                                    : nullptr;
             if (option == nullptr) {
                 fail("unknown option '" + argument + "'");
                 return;
@@ -107,6 +108,12 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments, const char* 
         }
         fProjectFile = argument;
         haveProjectFile = true;
+    }
+    if (fOptions.fAprioriVariance && fOptions.fSigmaNew.empty() && fOptions.fSigmaOld.empty() &&
+        fOptions.fSigmaFile.empty()) {
+        fail("option '--apriori-variance' needs an a-priori precision (--sigma-new, --sigma-old "
+             "or --sigmas)");
+        return;
     }
     if (fOptions.fThreads == 0 && threadsVariable != nullptr && *threadsVariable != '\0' &&
         !ParseThreadCount(threadsVariable, fOptions.fThreads)) {
@@ -170,6 +177,7 @@ std::string TCommandLine::Usage() {
            "  --sigma-new PLAN[,HEIGHT], --sigma-old PLAN[,HEIGHT]  a-priori standard\n"
            "          deviations (mm) of the new and old coordinates; --sigmas FILE per point\n"
            "  --alpha A, --power P, --confidence C  the tests' settings (0.001, 0.80, 0.95)\n"
+           "  --apriori-variance  the precision of transformed points with sigma0 = 1\n"
            "Exit codes: 0 done, 1-4 missing or faulty inputs, 5 a result file not written,\n"
            "6 computation failed (error report in the .KLV), 64 wrong command line.\n"
            "See README.md for the file formats.\n";

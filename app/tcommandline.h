@@ -22,6 +22,9 @@ struct TRunOptions {
     double fAlpha = 0.001;
     double fPower = 0.80;
     double fConfidence = 0.95;
+    // --apriori-variance: the precision of transformed points with sigma0^2 = 1 instead of
+    // the estimated one; needs an a-priori precision (--sigma-new, --sigma-old or --sigmas).
+    bool fAprioriVariance = false;
     // --threads N: the most threads the run uses at once, the calling thread included (1: no
     // worker thread); 0, the default, leaves the program's choice (the hardware's threads).
     // The results are the same for every N.
@@ -35,7 +38,7 @@ struct TRunOptions {
 //                          options, for a name that starts with "-"
 //   kelvo --help           prints the usage to standard output
 //   kelvo --version        prints the version to standard output
-// OPTIONS are --json and --plot, and the options with a value, given as
+// OPTIONS are --json, --plot and --apriori-variance, and the options with a value, given as
 // "--name VALUE" or "--name=VALUE": --sigma-new, --sigma-old (PLAN[,HEIGHT] in millimetres),
 // --sigmas FILE, --alpha, --power, --confidence (numbers in (0, 1)), --threads N (a whole
 // number from 1 to kMaxThreads) (TRunOptions), in any order, each at most once, before the

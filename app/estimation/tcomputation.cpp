@@ -459,8 +459,28 @@ TComputation::TCycleOutcome TComputation::RunWeightedCycle(double threshold,
 
 bool TComputation::PointFigures(std::vector<TWeightedSimilarity::TFigures>& figures, int& unknowns,
                                 double& omega) const {
-    if (!fSolved) {
+    std::vector<TWeightedSimilarity::TFigures> accepted;
+    std::vector<std::size_t> places;
+    const std::optional<TWeightedSimilarity> solution = FinalSolution(accepted, places);
+    if (!solution) {
         return false;
+    }
+    unknowns = solution->GetUnknownCount();
+    omega = solution->GetOmega();
+    figures.assign(fModel.GetObservations().Size(), TWeightedSimilarity::TFigures());
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        figures[places[k]] = accepted[k];
+    }
+    return true;
+}
+
+std::optional<TWeightedSimilarity>
+TComputation::FinalSolution(std::vector<TWeightedSimilarity::TFigures>& accepted,
+                            std::vector<std::size_t>& places) const {
+    accepted.clear();
+    places.clear();
+    if (!fSolved) {
+        return std::nullopt;
     }
     const TObservationList& observations = fModel.GetObservations();
     const TPositionVector& oldCentroid = observations.GetOldCentroid();
@@ -477,20 +497,15 @@ bool TComputation::PointFigures(std::vector<TWeightedSimilarity::TFigures>& figu
         }
     }
     std::vector<TWeightedSimilarity::TPoint> points;
-    std::vector<std::size_t> places;
     ReducedPoints(points, places);
-    TWeightedSimilarity solution(r, m, t, fModel.GetScale().IsFree(0) != 0);
-    std::vector<TWeightedSimilarity::TFigures> accepted;
-    if (!solution.Figures(points, accepted)) {
-        return false;
+    std::optional<TWeightedSimilarity> solution(std::in_place, r, m, t,
+                                                fModel.GetScale().IsFree(0) != 0);
+    if (!solution->Figures(points, accepted)) {
+        accepted.clear();
+        places.clear();
+        return std::nullopt;
     }
-    unknowns = solution.GetUnknownCount();
-    omega = solution.GetOmega();
-    figures.assign(observations.Size(), TWeightedSimilarity::TFigures());
-    for (std::size_t k = 0; k < places.size(); ++k) {
-        figures[places[k]] = accepted[k];
-    }
-    return true;
+    return solution;
 }
 
 bool TComputation::ResidualsOfFinalValues(double tolerance) const {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,13 @@ public:
     // the normal equations cannot be inverted.
     bool PointFigures(std::vector<TWeightedSimilarity::TFigures>& figures, int& unknowns,
                       double& omega) const;
+    // The solution behind PointFigures: TWeightedSimilarity at the assembled values (reduced to
+    // the observations' centroids) after its Figures, so with N^-1 and Omega; the figures of
+    // the accepted observations in list order and their places in the list. Empty before a
+    // solution or when the normal equations cannot be inverted.
+    std::optional<TWeightedSimilarity>
+    FinalSolution(std::vector<TWeightedSimilarity::TFigures>& accepted,
+                  std::vector<std::size_t>& places) const;
 
     // H(x) = m R x + T from the model's current omega, phi, kappa, m and translation; the
     // transformation from the old into the new system once HasSolution is true.

@@ -11,12 +11,15 @@ class TComputation;
 class TWarningList;
 
 // The settings of the tests: significance levels (each in (0, 1)), the power of the test of a
-// point and the confidence of the regions.
+// point and the confidence of the regions; and whether the precision of transformed points
+// takes sigma0^2 = 1 (the a-priori variance) instead of the estimated one
+// (TTransformedPrecision).
 struct TTestSettings {
     double fAlpha = 0.001;      // the test of a point
     double fPower = 0.80;       // 1 - beta, for the minimal detectable bias
     double fAlphaGlobal = 0.05; // the global test
     double fConfidence = 0.95;  // confidence ellipses and ellipsoids
+    bool fAprioriVariance = false;
 };
 
 // The hypothesis tests of a solution (computed from TWeightedSimilarity::Figures at the final

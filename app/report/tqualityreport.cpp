@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -11,13 +12,17 @@
 #include "estimation/tadjustmentstatistics.h"
 #include "estimation/tcomputation.h"
 #include "estimation/tcomputationwarnings.h"
+#include "estimation/tconfidenceregion.h"
 #include "estimation/thypothesistests.h"
+#include "estimation/ttransformedprecision.h"
 #include "estimation/tweightedsimilarity.h"
 #include "input/tlatin1text.h"
 #include "input/tprojectinputs.h"
 #include "input/tsigmafile.h"
 #include "numeric/tangle.h"
 #include "numeric/trotationmatrix.h"
+#include "report/tcarriedpointsreport.h"
+#include "report/toutputcoordinates.h"
 #include "report/trunoutcome.h"
 
 namespace kelvo {
@@ -220,6 +225,44 @@ Json CommonPoints(const TEstimationModel& model, const TAdjustmentStatistics& st
         points.push_back(point);
     }
     return points;
+}
+
+// The precision of every observation's H(x) ("sigma_mm" and "ellipse"), in the coordinates
+// of the new file.
+void AddImagePrecision(const TComputation& computation, const TTransformedPrecision& precision,
+                       const TOutputCoordinates& output, const TConfidenceRegion& region,
+                       Json& points) {
+    const THelmertTransformation transformation = computation.BuildTransformation();
+    const TObservationList& observations = computation.GetModel().GetObservations();
+    const std::vector<TPointCovariance>& covariances = computation.GetCovariances();
+    for (std::size_t i = 0; i < points.size() && i < observations.Size(); ++i) {
+        const TPointPairObservation& observation = observations[i];
+        double old[3];
+        for (int c = 0; c < 3; ++c) {
+            old[c] = observation.GetOldPosition().GetComponent(c);
+        }
+        TPositionVector image = observation.GetOldPosition();
+        transformation.TransformPosition(image);
+        const double cartesian[3] = {image.GetComponent(0), image.GetComponent(1),
+                                     image.GetComponent(2)};
+        double covariance[3][3];
+        precision.Covariance(old, i < covariances.size() ? covariances[i].fOld : nullptr,
+                             covariance);
+        double coordinates[3];
+        double outCovariance[3][3];
+        TPointPrecision figures;
+        if (!output.Common(*observation.GetPair().GetActivePoint(), cartesian, covariance,
+                           coordinates, outCovariance) ||
+            !region.Compute(outCovariance, figures)) {
+            points[i]["sigma_mm"] = nullptr;
+            points[i]["ellipse"] = nullptr;
+            continue;
+        }
+        points[i]["sigma_mm"] = Triple(figures.fSigma, 1000.0);
+        points[i]["ellipse"] = {{"a_mm", Number(figures.fEllipseA * 1000.0)},
+                                {"b_mm", Number(figures.fEllipseB * 1000.0)},
+                                {"orientation_gon", Number(figures.fOrientation)}};
+    }
 }
 
 // "stochastic_model": the model of the estimation and the precision it was given.
@@ -433,6 +476,13 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
         }
     }
 
+    TTransformedPrecision precision;
+    if (solved && precision.Compute(computation, run.fTestSettings.fAprioriVariance)) {
+        AddImagePrecision(
+            computation, precision, TOutputCoordinates(inputs.GetActivePointFile(), model),
+            TConfidenceRegion(run.fTestSettings.fConfidence), report["common_points"]);
+    }
+
     Json rejections = Json::array();
     for (const TComputation::TRejection& rejection : computation.GetRejections()) {
         rejections.push_back({{"cycle", rejection.fCycle},
@@ -463,8 +513,18 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
 }
 
 void TQualityReport::Write(const TRunOutcome& run, std::ostream& out) {
-    WriteText(Build(run), "", false, out);
-    out << '\n';
+    // WriteText's layout of the whole object, member by member, so that the carried points
+    // can follow without being held.
+    const Json report = Build(run);
+    out << "{";
+    for (auto member = report.begin(); member != report.end(); ++member) {
+        out << "\n  " << Json(member.key()).dump() << ": ";
+        WriteText(member.value(), "  ", false, out);
+        out << ",";
+    }
+    out << "\n  \"carried_points\": ";
+    TCarriedPointsReport::Write(run, out);
+    out << "\n}\n";
 }
 
 } // namespace kelvo

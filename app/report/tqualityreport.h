@@ -17,8 +17,9 @@ struct TRunOutcome;
 // them, unrounded, with their standard deviations and correlations, sigma0, the figures of
 // every common point (residuals, redundancy numbers, standardized and leave-one-out
 // residuals; TAdjustmentStatistics), the active points without partner, the rejection log,
-// the iterations of each cycle, the run's warnings and the transformation for other tools (a
-// PROJ string, the 4 x 4 matrix and the inverse). README.md lists every member;
+// the iterations of each cycle, the run's warnings, the transformation for other tools (a
+// PROJ string, the 4 x 4 matrix and the inverse), the precision of every transformed point
+// (TTransformedPrecision) and, last, the carried points (TCarriedPointsReport). README.md lists every member;
 // docs/report.schema.json is its schema.
 // Numbers are written at full double precision; a figure that cannot be had is null. Names,
 // the title and the messages are Latin-1 and converted (TLatin1Text).
@@ -32,11 +33,13 @@ public:
     // (the listing's name is at least three characters long, as TApplication makes it).
     static std::string FileName(const std::string& listingName);
 
-    // The report of a finished run (after the project's Compute and WriteResults).
+    // The report of a finished run (after the project's Compute and WriteResults), but for
+    // the carried points, which Write streams.
     static nlohmann::ordered_json Build(const TRunOutcome& run);
 
-    // Builds the report and writes it, indented by two blanks, with a line feed at the end
-    // (the project writes it into a temporary file of its set of result files).
+    // Builds the report and writes it, indented by two blanks, then "carried_points" as the
+    // last member, written as the points are computed; a line feed at the end (the project
+    // writes it into a temporary file of its set of result files).
     static void Write(const TRunOutcome& run, std::ostream& out);
 
     // The transformation X = m R(omega, phi, kappa) x + T (radians, metres) as a PROJ string:

@@ -286,6 +286,15 @@ void TCoordinatesWriter::AddOverflowWarnings() {
     }
 }
 
+bool TCoordinatesWriter::IsNewSystemInZcs(const TEstimationModel& model) {
+    for (const TPointPairObservation& observation : model.GetObservations()) {
+        if (!IsCartesian(*observation.GetPair().GetActivePoint())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TCoordinatesWriter::ToFrame(const TPositionVector& cartesian, bool fromZcs,
                                  TVReferenceFrame* frame, int kind, TPositionVector& out) {
     if (frame == nullptr) {

@@ -63,15 +63,19 @@ public:
                const TPointFile& passive, const TEstimationModel& model,
                const TPointFile& transformList, std::string& reason);
 
-private:
-    // One record.
-    void WriteRecord(const std::string& name, int tagNumber, double tagValue,
-                     const TPositionVector& position, const TFreeVector& differences);
     // The Cartesian position of the new system carried into the frame in the coordinate
     // kind; when fromZcs is false the position is already in the frame's Cartesian form.
     // False when the conversion fails or gives coordinates that are not finite.
     static bool ToFrame(const TPositionVector& cartesian, bool fromZcs, TVReferenceFrame* frame,
                         int kind, TPositionVector& out);
+    // Whether the new system's Cartesian positions are in "ZCS": the active points of the
+    // observations were not read in 3D Cartesian coordinates.
+    static bool IsNewSystemInZcs(const TEstimationModel& model);
+
+private:
+    // One record.
+    void WriteRecord(const std::string& name, int tagNumber, double tagValue,
+                     const TPositionVector& position, const TFreeVector& differences);
     // The fields of a record, in their order.
     enum TField { kName, kX, kY, kThird, kTagNumber, kDx, kDy, kDThird, kTagValue, kFieldCount };
     // The records in which a field overflowed, its value of greatest magnitude (for the name,

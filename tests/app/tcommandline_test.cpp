@@ -80,6 +80,11 @@ TEST(TCommandLineTest, ParsesEveryFormOfTheCommandLine) {
         {{"site.nam", "--sigma-new", "5"},
          TAction::kUsageError,
          "option '--sigma-new' after the project file"},
+        {{"--apriori-variance", "--sigmas", "s.txt", "site.nam"}, TAction::kRun, "site.nam"},
+        {{"--apriori-variance", "site.nam"},
+         TAction::kUsageError,
+         "option '--apriori-variance' needs an a-priori precision (--sigma-new, --sigma-old or "
+         "--sigmas)"},
     };
     for (const TCommandLineCase& c : cases) {
         std::string line;

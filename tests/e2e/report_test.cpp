@@ -208,6 +208,38 @@ TEST(ExampleReports, ValidateAndHoldTheListingsValuesUnrounded) {
         EXPECT_NEAR(report["sigma0_mm"].get<double>(), std::sqrt(squares / (3 * accepted - u)),
                     1e-9);
         EXPECT_NEAR(std::sqrt(squares / accepted), NumberAfter(listing, "*** EMQ DD = "), 0.5e-4);
+
+        // The carried points: the coordinates file's last records, in the same order, with the
+        // same coordinates (x, y, z or x, y, h of the new file) before their rounding to 5
+        // decimals; a precision for each.
+        const std::vector<std::string> records =
+            testing::Lines(TTempDirectory::Read(copy.File("site.COO")));
+        const nlohmann::json& carried = report["carried_points"];
+        ASSERT_LE(carried.size(), records.size());
+        ASSERT_GT(carried.size(), 0u);
+        for (std::size_t i = 0; i < carried.size(); ++i) {
+            const std::vector<std::string> fields =
+                Fields(records[records.size() - carried.size() + i]);
+            ASSERT_GE(fields.size(), 4u);
+            EXPECT_EQ(carried[i]["name"], fields[0]);
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(carried[i]["new_m"][c].get<double>(),
+                            std::strtod(fields[1 + c].c_str(), nullptr), 0.5e-5 + 1e-9)
+                    << fields[0];
+            }
+            EXPECT_GT(carried[i]["ellipse"]["a_mm"].get<double>(), 0.0) << fields[0];
+        }
+    }
+
+    // A weighted run with errors in both systems in a projection frame validates too.
+    {
+        const TExampleCopy copy("duv");
+        ASSERT_EQ(testing::RunProgram(copy.Root(), "--json --sigma-new 5,10 --sigma-old 15 "
+                                                   "examples/duv/project.nam")
+                      .result,
+                  0);
+        reportFiles.push_back(
+            reports.Write("duv-weighted.json", TTempDirectory::Read(copy.File("site.json"))));
     }
 
     const TExampleCopy copy("oloc");
@@ -224,6 +256,58 @@ TEST(ExampleReports, ValidateAndHoldTheListingsValuesUnrounded) {
               std::string::npos)
         << error;
     EXPECT_EQ(report["rejections"].size(), 12u);
+}
+
+// A carried point at the centroid of the accepted common points' old positions: there the
+// translation is uncorrelated with the rotation and the scale (their design columns add up to
+// zero over the points), so with unit weights its covariance is sigma0^2 / n I, and with
+// equal a-priori standard deviations s of the new coordinates and sigma0 = 1 it is s^2 / n I
+// (hand derivation; 1e-9 relative, the carried point's old coordinates rounded to 0.1 um).
+TEST(ExampleReports, PrecisionAtTheCentroidIsThatOfTheMean) {
+    const TExampleCopy copy("oloc");
+    ASSERT_EQ(RunWithReport(copy, "oloc").result, 0);
+    nlohmann::json report = ReadReport(copy.File("site.json"));
+    double centroid[3] = {0.0, 0.0, 0.0};
+    int n = 0;
+    for (const nlohmann::json& point : report["common_points"]) {
+        if (point["status"] == "accepted") {
+            ++n;
+            for (int c = 0; c < 3; ++c) {
+                centroid[c] += point["old_m"][c].get<double>();
+            }
+        }
+    }
+    ASSERT_GT(n, 3);
+    char record[160];
+    std::snprintf(record, sizeof record, "CENTRE %.7f %.7f %.7f\n", centroid[0] / n,
+                  centroid[1] / n, centroid[2] / n);
+    copy.Edit("site.PAS", "\nPN201 ", std::string("\n") + record + "PN201 ");
+
+    const struct {
+        const char* options;
+        double sigmaMm; // 0: sigma0 of the report
+    } cases[] = {{"--json", 0.0}, {"--json --sigma-new 5 --apriori-variance", 5.0}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.options);
+        ASSERT_EQ(testing::RunProgram(copy.Root(),
+                                      std::string(test.options) + " examples/oloc/project.nam")
+                      .result,
+                  0);
+        report = ReadReport(copy.File("site.json"));
+        const double expected =
+            (test.sigmaMm > 0.0 ? test.sigmaMm : report["sigma0_mm"].get<double>()) /
+            std::sqrt(static_cast<double>(n));
+        bool found = false;
+        for (const nlohmann::json& point : report["carried_points"]) {
+            if (point["name"] == "CENTRE") {
+                found = true;
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(point["sigma_mm"][c].get<double>(), expected, 1e-9 * expected);
+                }
+            }
+        }
+        EXPECT_TRUE(found);
+    }
 }
 
 // Runs cct with the PROJ string (forward, or inverse with -I) on the points; the results.

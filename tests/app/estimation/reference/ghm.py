@@ -10,7 +10,9 @@ own rotation increments, numerical design matrix, full covariance and B matrices
 - swapping the two systems with their sigmas gives the inverse transformation;
 - the redundancy numbers of both systems agree and add up to r = 3n - u;
 - a malformed sigma file ends the run with exit code 1 and writes nothing;
-- the hard cases (a half turn, phi = 100 gon, scale 1e3) converge to the reference.
+- the hard cases (a half turn, phi = 100 gon, scale 1e3) converge to the reference;
+- the precision of H(x) of the common points and of the carried points (standard deviations,
+  ellipsoid, ellipse) at the estimated and the a-priori variance, at two confidences.
 Tolerances are stated at each check.
 """
 import json
@@ -151,13 +153,62 @@ def point_tests(old, new, sigma_new, sigma_old, scale_free, alpha=0.001, power=0
     return glob, tests
 
 
-def write_project(folder, name, active, passive, tolerance="0.5"):
-    def records(points):
-        return "".join(f"P{i} {p[0]:.6f} {p[1]:.6f} {p[2]:.6f}\n" for i, p in enumerate(points))
+def transformed_precision(old, new, sigma_new, sigma_old, scale_free, targets, target_sigma_old,
+                          apriori=False, confidence=0.95):
+    """Sigma of H(x) = J Sigma_p J^T + m^2 R Sigma_x R^T for each target old position.
+
+    Sigma_p = s^2 (A^T W A)^-1, s^2 = Omega / r or 1, with A and J the derivatives of H by the
+    parameters (turns about the new axes applied to R, the centroid's translation, m), by
+    central differences, A at the observed old points. Returns per target: sigma (3), ellipsoid semi-axes (descending) and axes (rows), the
+    plan ellipse (a, b, orientation in gon from +x towards +y in [0, 200))."""
+    from scipy import stats
+    n = len(old)
+    r, m, t, _, _, u = ghm(old, new, sigma_new, sigma_old, scale_free)
+    centre = old.mean(axis=0)
+
+    def image(p, x):
+        # Parameters of the reduced form: the translation is that of the centroid.
+        return (t + p[3:6]) + (m + (p[6] if scale_free else 0.0)) * (rodrigues(p[:3]) @ r @ (x - centre))
+
+    def jacobian(x):
+        jac = np.zeros((3, u))
+        for k in range(u):
+            step = np.zeros(u)
+            step[k] = 1e-6
+            jac[:, k] = (image(step, x) - image(-step, x)) / 2e-6
+        return jac
+
+    e = (m * (r @ old.T).T + t - new)
+    a = np.vstack([jacobian(x) for x in old])
+    qw = [np.diag(np.asarray(sigma_new[i]) ** 2) + m * m * r @ np.diag(np.asarray(sigma_old[i]) ** 2) @ r.T
+          for i in range(n)]
+    w = scipy.linalg.block_diag(*[np.linalg.inv(q) for q in qw])
+    ninv = np.linalg.inv(a.T @ w @ a)
+    factor = 1.0 if apriori else float(e.ravel() @ w @ e.ravel()) / (3 * n - u)
+    cov_p = factor * ninv
+
+    k3, k2 = stats.chi2.ppf(confidence, 3), stats.chi2.ppf(confidence, 2)
+    out = []
+    for x, s_old in zip(targets, target_sigma_old):
+        jac = jacobian(x)
+        cov = jac @ cov_p @ jac.T + m * m * r @ np.diag(np.asarray(s_old) ** 2) @ r.T
+        values, vectors = np.linalg.eigh(cov)
+        plan_values, plan_vectors = np.linalg.eigh(cov[:2, :2])
+        major = plan_vectors[:, 1]
+        orientation = np.degrees(np.arctan2(major[1], major[0])) * 200 / 180 % 200
+        out.append({"sigma": np.sqrt(np.diag(cov)), "semi_axes": np.sqrt(k3 * values[::-1]),
+                    "axes": vectors[:, ::-1].T, "a": np.sqrt(k2 * plan_values[1]),
+                    "b": np.sqrt(k2 * plan_values[0]), "orientation": orientation})
+    return out
+
+
+def write_project(folder, name, active, passive, tolerance="0.5", carried=()):
+    def records(points, prefix="P"):
+        return "".join(f"{prefix}{i} {p[0]:.6f} {p[1]:.6f} {p[2]:.6f}\n" for i, p in enumerate(points))
     with open(os.path.join(folder, name + ".ACT"), "w") as f:
         f.write(f"{name}\n{tolerance}\n*PREC 6\n" + records(active))
     with open(os.path.join(folder, name + ".PAS"), "w") as f:
-        f.write(records(passive))
+        f.write(records(passive) + records(carried, "Q"))
     project = os.path.join(folder, name + ".nam")
     with open(project, "w") as f:
         f.write(f"{folder}/{name}\nACT\n{folder}/{name}\nPAS\n")
@@ -188,6 +239,62 @@ def make_points(seed, count, omega, phi, kappa, scale, centre, half, noise_new, 
     new = new + rng.normal(0, 1, (count, 3)) * noise_new
     old_observed = old + rng.normal(0, 1, (count, 3)) * noise_old
     return read_points(old_observed), read_points(new)
+
+
+def check_transformed_precision(folder, old, new, sigma_new, sigma_old):
+    """The precision of H(x) of the common points and of carried points against the dense
+    reference: inside the network, far outside it, and one point with its own old precision
+    from a sigma file (a long ellipse whose direction the rotation turns)."""
+    n = len(old)
+    carried = read_points([[2100.0, 3100.0, 410.0], [5500.0, 3000.0, 400.0], [2400.0, 2600.0, 380.0]])
+    project = write_project(folder, "prec", new, old, carried=carried)
+    with open(os.path.join(folder, "prec.sig"), "w") as f:
+        # Along the old x 10 mm, along y 40 mm: a long ellipse, turned by the rotation.
+        f.write("# the third carried point comes from an older survey\nQ2 old 10 40 60\n")
+    unit = np.ones((n, 3))
+    cases = [  # label, options, sigma_new, sigma_old, carried sigma_old, a-priori, confidence
+        ("unweighted", [], unit, np.zeros((n, 3)), np.zeros((3, 3)), False, 0.95),
+        ("weighted", ["--sigma-new", "5,10", "--confidence", "0.99"], sigma_new, np.zeros((n, 3)),
+         np.zeros((3, 3)), False, 0.99),
+        ("errors-in-both", ["--sigma-new", "5,10", "--sigma-old", "15", "--sigmas",
+                            os.path.join(folder, "prec.sig")], sigma_new, sigma_old,
+         np.array([[0.015] * 3, [0.015] * 3, [0.010, 0.040, 0.060]]), False, 0.95),
+        ("a-priori variance", ["--sigma-new", "5,10", "--apriori-variance"], sigma_new, np.zeros((n, 3)),
+         np.zeros((3, 3)), True, 0.95)]
+    oriented = 0
+    for label, options, s_new, s_old, c_old, apriori, confidence in cases:
+        code, report = run(project, *options)
+        check(code == 0, f"precision {label}: run")
+        if code != 0:
+            continue
+        ref = transformed_precision(old, new, s_new, s_old, True, np.vstack([old, carried]),
+                                    np.vstack([s_old, c_old]), apriori, confidence)
+        got = [(p["sigma_mm"], p["ellipse"], None) for p in report["common_points"]] + \
+              [(p["sigma_mm"], p["ellipse"], p["ellipsoid"]) for p in report["carried_points"]]
+        check(len(report["carried_points"]) == 3 and [p["name"] for p in report["carried_points"]] == ["Q0", "Q1", "Q2"],
+              f"precision {label}: the carried points in file order")
+        # The program's solution stops at 1e-7 (*PREC 6) and both sides form A at the observed
+        # points: relative 1e-6 on every figure; the orientation to 1e-4 gon where a exceeds b
+        # by 10 % (a rounder ellipse leaves its direction to the rounding).
+        for k, ((sigma, ellipse, ellipsoid), want) in enumerate(zip(got, ref)):
+            what = f"precision {label} point {k}"
+            check(np.allclose(np.array(sigma) / 1000, want["sigma"], rtol=1e-6, atol=0), f"{what}: sigma {sigma} against {want['sigma'] * 1000}")
+            check(abs(ellipse["a_mm"] / 1000 - want["a"]) <= 1e-6 * want["a"] and
+                  abs(ellipse["b_mm"] / 1000 - want["b"]) <= 1e-6 * want["a"], f"{what}: ellipse {ellipse} against {want['a'] * 1000}, {want['b'] * 1000}")
+            if want["a"] > 1.1 * want["b"]:
+                oriented += 1
+                turn = abs(ellipse["orientation_gon"] - want["orientation"]) % 200
+                check(min(turn, 200 - turn) < 1e-4, f"{what}: orientation {ellipse['orientation_gon']} against {want['orientation']}")
+            if ellipsoid is not None:
+                axes = np.array(ellipsoid["semi_axes_mm"]) / 1000
+                check(np.allclose(axes, want["semi_axes"], rtol=1e-6, atol=0), f"{what}: semi-axes {axes} against {want['semi_axes']}")
+                if want["semi_axes"][0] > 1.1 * want["semi_axes"][1]:
+                    dot = abs(float(np.dot(ellipsoid["axes"][0], want["axes"][0])))
+                    check(abs(dot - 1) < 1e-6, f"{what}: first axis {ellipsoid['axes'][0]} against {want['axes'][0]}")
+    check(oriented > 0, "some ellipse is long enough to compare its orientation")
+    # --apriori-variance without an a-priori precision is a wrong command line.
+    done = subprocess.run([KELVO, "--apriori-variance", project], capture_output=True, text=True)
+    check(done.returncode == 64, f"--apriori-variance alone: exit code {done.returncode}")
 
 
 def main():
@@ -307,6 +414,8 @@ def main():
             kr, kt = matrix_of(report)
             check(np.abs(kr - m * r).max() < 1e-9 * scale and np.abs(kt - t).max() < 1e-5 * scale,
                   f"{label}: parameters agree ({np.abs(kr - m * r).max():.3g}, {np.abs(kt - t).max():.3g})")
+
+    check_transformed_precision(folder, old, new, sigma_new, sigma_old)
 
     print("ghm.py:", "ok" if not FAILURES else f"{len(FAILURES)} failures")
     return 1 if FAILURES else 0

@@ -1,0 +1,43 @@
+#ifndef KELVO_APP_REPORT_TOUTPUTCOORDINATES_H
+#define KELVO_APP_REPORT_TOUTPUTCOORDINATES_H
+
+namespace kelvo {
+
+class TEstimationModel;
+class TPointFile;
+class TSpatialPoint;
+class TVReferenceFrame;
+
+// The new system's coordinates as the coordinates file writes them (TCoordinatesWriter: x, y,
+// z, or x, y, h of a projection frame), for a Cartesian position of the new system in the
+// frame the estimation works in, with a covariance carried along: G Sigma G^T, G the
+// derivatives of the conversion by the Cartesian coordinates (central differences over 1 m,
+// where the conversion's curvature leaves errors far below 1e-9 relative; the identity where
+// the coordinates file converts nothing). Reads frames only, so several threads may use one
+// object at once.
+class TOutputCoordinates {
+public:
+    TOutputCoordinates(const TPointFile& active, const TEstimationModel& model);
+
+    // A point of the transform list carried into the new system. False when the position
+    // cannot be converted (the coordinates file then names the point).
+    bool Carried(const double cartesian[3], const double (&covariance)[3][3], double (&out)[3],
+                 double (&outCovariance)[3][3]) const;
+    // H(x) of an observation, in the frame and coordinate kind of its active point.
+    bool Common(const TSpatialPoint& activePoint, const double cartesian[3],
+                const double (&covariance)[3][3], double (&out)[3],
+                double (&outCovariance)[3][3]) const;
+
+private:
+    static bool Convert(TVReferenceFrame* frame, int kind, bool fromZcs, const double cartesian[3],
+                        const double (&covariance)[3][3], double (&out)[3],
+                        double (&outCovariance)[3][3]);
+
+    TVReferenceFrame* fTarget = nullptr;
+    int fKind = 0;
+    bool fFromZcs = false;
+};
+
+} // namespace kelvo
+
+#endif
