@@ -85,9 +85,10 @@ def write_project(example):
     def draw():
         return [rng.uniform(x0, x1), rng.uniform(y0, y1), rng.uniform(z0, z1)]
 
-    def noisy(p):
-        return [p[0] + rng.gauss(0.0, 0.0015), p[1] + rng.gauss(0.0, 0.0015),
-                p[2] + rng.gauss(0.0, 0.0020)]
+    noise_old = example.get("noise_old", (0.0015, 0.0015, 0.0020))
+
+    def noisy(p, sigma=noise_old):
+        return [p[i] + rng.gauss(0.0, sigma[i]) for i in range(3)]
 
     prefix = example["prefix"]
     common = ["%s%d" % (prefix, 101 + i) for i in range(example["common"])]
@@ -95,6 +96,13 @@ def write_project(example):
     old = {n: noisy(sim.inverse(p)) for n, p in new.items()}
     outlier = common[example["outlier"]]
     old[outlier] = [old[outlier][i] + example["error"][i] for i in range(3)]
+    if "noise_new" in example:
+        # New coordinates with errors of their own (GNSS-like), the exact ones drawn above.
+        new = {n: noisy(p, example["noise_new"]) for n, p in new.items()}
+    if "suspect" in example:
+        # An error below the tolerance, for the test of a point to find.
+        suspect = common[example["suspect"]]
+        old[suspect] = [old[suspect][i] + example["suspect_error"][i] for i in range(3)]
 
     # The "!" point: known in both systems, kept out of the estimation by its mark.
     marked = "%s%d" % (prefix, 101 + example["common"])
@@ -155,6 +163,9 @@ def write_project(example):
         out.write("\n".join(active) + "\n")
     with open(os.path.join(folder, "site.PAS"), "w", newline="\n") as out:
         out.write("\n".join(passive) + "\n")
+    if "sigma_lines" in example:
+        with open(os.path.join(folder, "site.sig"), "w", newline="\n") as out:
+            out.write("\n".join(example["sigma_lines"]) + "\n")
     stem = "examples/%s/site" % name
     with open(os.path.join(folder, "project.nam"), "w", newline="\n") as out:
         out.write("%s\nACT\n%s\nPAS\n" % (stem, stem))
@@ -226,6 +237,36 @@ PROJECTS = [
         "marked_reason": "A123 pillar leaning after the storm, kept out",
         "doubtful_reason": "AP205 only one set of observations",
         "carried_tag": "pillar",
+    },
+    {
+        # Run with --sigma-new 5,10 --sigma-old 15 --sigmas examples/weighted/site.sig.
+        "name": "weighted", "seed": 5505, "keyword": "*OLOC", "passive_keyword": False,
+        "title": "ZCS site - GNSS densification against the 1987 network, weighted",
+        "preamble": ["GNSS densification of 2026: 5 mm in plan, 10 mm in height.",
+                     "Old system: the 1987 network, about 15 mm; see site.sig for exceptions."],
+        "passive_preamble": ["Old system: network of 1987, adjusted with its traverses."],
+        "tolerance_line": "0.080", "columns": "x, y, z in metres",
+        "more_keywords": ["*PREC 4"],
+        "prefix": "G", "passive_prefix": "GN", "common": 16, "outlier": 9, "carried": 6,
+        "area": ((500.0, 4500.0), (600.0, 4300.0), (420.0, 540.0)),
+        "centre": (2500.0, 2400.0, 480.0),
+        "similarity": (3.1, -2.4, 18.6, 11.3, (1.284, -0.652, 0.318)),
+        "error": (0.112, -0.086, 0.094),
+        "noise_old": (0.015, 0.015, 0.015),
+        "noise_new": (0.005, 0.005, 0.010),
+        "suspect": 3, "suspect_error": (0.046, 0.038, -0.030),
+        "sigma_lines": [
+            "% Per-point standard deviations in millimetres: NAME new|old SX SY SZ, or",
+            "% NAME new|old SPLAN SHEIGHT; the defaults come from the command line.",
+            "% G106 and G111 were observed with a total station from pillars:",
+            "G106 new 2 3",
+            "G111 new 2 3",
+            "# GN203 comes from a traverse of 1987 that was never closed:",
+            "GN203 old 40 40 60",
+        ],
+        "marked_reason": "G117 antenna height not recorded, kept out",
+        "doubtful_reason": "GN206 identification uncertain",
+        "carried_tag": "boundary",
     },
 ]
 

@@ -157,16 +157,19 @@ inline TProgramRun RunProgram(const std::string& directory, const std::string& a
 }
 #endif
 
-// A copy of examples/<name>/ (inputs and project file only) at the same relative place under
-// a fresh directory, so that the project file's relative names work from that directory.
+// A copy of examples/<name>/ (inputs, project file and the sigma file where there is one) at
+// the same relative place under a fresh directory, so that the project file's relative names
+// work from that directory.
 class TExampleCopy {
 public:
     explicit TExampleCopy(const std::string& name)
         : fRoot(fTemp / "work"), fFolder(fRoot + "/examples/" + name) {
         const std::string source = std::string(KELVO_SOURCE_DIR) + "/examples/" + name;
         std::filesystem::create_directories(fFolder);
-        for (const char* file : {"project.nam", "site.ACT", "site.PAS"}) {
-            std::filesystem::copy_file(source + "/" + file, fFolder + "/" + file);
+        for (const char* file : {"project.nam", "site.ACT", "site.PAS", "site.sig"}) {
+            if (std::filesystem::exists(source + "/" + file)) {
+                std::filesystem::copy_file(source + "/" + file, fFolder + "/" + file);
+            }
         }
     }
 

@@ -11,6 +11,8 @@
 
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/estimation/closedform.h"
 #include "examplefiles.h"
 #include "frames/tareferenceframe.h"
@@ -88,6 +90,17 @@ std::set<std::string> RejectedNames(const std::string& listing) {
 
 #ifdef KELVO_PROGRAM
 
+// The copy's KLV, PUN and COO are the example's expected ones, the date line excepted.
+void ExpectTheExpectedFiles(const TExampleCopy& copy, const std::string& example) {
+    for (const char* extension : {"KLV", "PUN", "COO"}) {
+        SCOPED_TRACE(extension);
+        EXPECT_EQ(
+            testing::WithoutDate(TTempDirectory::Read(copy.File(std::string("site.") + extension))),
+            testing::WithoutDate(TTempDirectory::Read(
+                ExampleFile(example, std::string("expected/site.") + extension))));
+    }
+}
+
 // Every example, run by the built program as a user runs it, gives the checked-in result
 // files byte for byte, the date line excepted.
 TEST(ExampleProjects, GiveTheExpectedResultFiles) {
@@ -122,6 +135,42 @@ TEST(ExampleProjects, GiveTheExpectedResultFiles) {
     }
 }
 
+// The weighted example, run as its README line says: GNSS-like new points (5 mm in plan, 10 mm
+// in height, two points at 2 and 3 mm by the sigma file), an old network at 15 mm with one
+// point at 40/60 mm. The tolerance rejects the planted error of 16 cm (G110), the test of a
+// point flags the smaller one of 6.7 cm that the tolerance keeps (G104), the global test
+// passes, and the result files are the expected ones.
+TEST(ExampleProjects, WeightedExampleRejectsFlagsAndPassesTheGlobalTest) {
+    const TExampleCopy copy("weighted");
+    const testing::TProgramRun run = testing::RunProgram(
+        copy.Root(), "--sigma-new 5,10 --sigma-old 15 --sigmas examples/weighted/site.sig --json "
+                     "examples/weighted/project.nam");
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.err, Unpaired("G151") + "Warning : point G104 fails the outlier test (T = 5.85 "
+                                          "> 5.42, p = 0.00055); tolerance rejection kept it\n");
+    ExpectTheExpectedFiles(copy, "weighted");
+    const nlohmann::json report =
+        nlohmann::json::parse(TTempDirectory::Read(copy.File("site.json")));
+    EXPECT_EQ(report["stochastic_model"]["model"], "errors-in-both");
+    EXPECT_EQ(report["global_test"]["passed"], true);
+    std::set<std::string> rejected;
+    std::set<std::string> significant;
+    for (const nlohmann::json& point : report["common_points"]) {
+        if (point["status"] == "rejected") {
+            rejected.insert(point["name"].get<std::string>());
+        } else if (point["test"]["significant"] == true) {
+            significant.insert(point["name"].get<std::string>());
+        }
+    }
+    EXPECT_EQ(rejected, std::set<std::string>{"G110"});
+    EXPECT_EQ(significant, std::set<std::string>{"G104"});
+    // GN203's own old precision (40, 40, 60 mm) shows in its carried precision.
+    for (const nlohmann::json& point : report["carried_points"]) {
+        const double sigmaX = point["sigma_mm"][0].get<double>();
+        EXPECT_EQ(point["name"] == "GN203", sigmaX > 40.0) << point["name"] << " " << sigmaX;
+    }
+}
+
 // Tabs, blanks before line ends, long comment lines and names given twice read as a surveyor
 // means them: the results stay those of the example byte for byte, and each duplicate gives
 // one warning line on standard error, naming its line as an editor counts it (the header has
@@ -145,13 +194,7 @@ TEST(ExampleProjects, KeepTheirResultsThroughBlanksTabsAndDuplicates) {
                        "Warning : point PN201 given again on line 25 of the passive file; the "
                        "first record is used\n" +
                            Unpaired("PF151"));
-    for (const char* extension : {"KLV", "PUN", "COO"}) {
-        SCOPED_TRACE(extension);
-        EXPECT_EQ(
-            testing::WithoutDate(TTempDirectory::Read(copy.File(std::string("site.") + extension))),
-            testing::WithoutDate(TTempDirectory::Read(
-                ExampleFile("oloc", std::string("expected/site.") + extension))));
-    }
+    ExpectTheExpectedFiles(copy, "oloc");
 }
 
 #endif

@@ -241,6 +241,16 @@ TEST(ExampleReports, ValidateAndHoldTheListingsValuesUnrounded) {
         reportFiles.push_back(
             reports.Write("duv-weighted.json", TTempDirectory::Read(copy.File("site.json"))));
     }
+    {
+        const TExampleCopy copy("weighted");
+        ASSERT_EQ(testing::RunProgram(copy.Root(),
+                                      "--json --sigma-new 5,10 --sigma-old 15 --sigmas "
+                                      "examples/weighted/site.sig examples/weighted/project.nam")
+                      .result,
+                  0);
+        reportFiles.push_back(
+            reports.Write("weighted.json", TTempDirectory::Read(copy.File("site.json"))));
+    }
 
     const TExampleCopy copy("oloc");
     copy.Edit("site.ACT", "\n0.025\n", "\n0.0001\n");
