@@ -208,6 +208,9 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
     if (fOptions.fPlot) {
         project.SetPlotFile(LocationOf(OutputName(activeName, "svg")));
     }
+    if (fOptions.fDistribution.fMethod != TResidualDistribution::TMethod::kNone) {
+        project.SetDistribution(fOptions.fDistribution, LocationOf(OutputName(activeName, "CDR")));
+    }
     const std::string collisions =
         OutputCollisions(projectName, activeName, passiveFile.GetFullName());
     if (!collisions.empty()) {
@@ -229,6 +232,9 @@ std::string TApplication::OutputCollisions(const std::string& projectName,
     }
     if (fOptions.fPlot) {
         outputs.push_back(OutputName(activeName, "svg"));
+    }
+    if (fOptions.fDistribution.fMethod != TResidualDistribution::TMethod::kNone) {
+        outputs.push_back(OutputName(activeName, "CDR"));
     }
     const std::pair<const char*, const std::string*> inputs[] = {{"active file", &activeName},
                                                                  {"passive file", &passiveName},

@@ -124,7 +124,8 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments, const char* 
 
 bool TCommandLine::IsValueOption(const std::string& name) {
     return name == "--sigma-new" || name == "--sigma-old" || name == "--sigmas" ||
-           name == "--alpha" || name == "--power" || name == "--confidence" || name == "--threads";
+           name == "--alpha" || name == "--power" || name == "--confidence" ||
+           name == "--threads" || name == "--distribute";
 }
 
 std::string TCommandLine::SetValueOption(const std::string& name, const std::string& value) {
@@ -135,6 +136,14 @@ std::string TCommandLine::SetValueOption(const std::string& name, const std::str
                    std::to_string(kMaxThreads);
         }
         fOptions.fThreads = count;
+        return "";
+    }
+    if (name == "--distribute") {
+        if (!TResidualDistribution::Parse(value, fOptions.fDistribution)) {
+            return "option '--distribute' takes idw[:K] (K > 0) or multiquadric[:C] (C >= 0, "
+                   "metres), not '" +
+                   value + "'";
+        }
         return "";
     }
     if (name == "--sigmas") {
@@ -178,6 +187,8 @@ std::string TCommandLine::Usage() {
            "          deviations (mm) of the new and old coordinates; --sigmas FILE per point\n"
            "  --alpha A, --power P, --confidence C  the tests' settings (0.001, 0.80, 0.95)\n"
            "  --apriori-variance  the precision of transformed points with sigma0 = 1\n"
+           "  --distribute idw[:K] | multiquadric[:C]  distribute the common points'\n"
+           "          residuals onto the carried points, into the .CDR file\n"
            "Exit codes: 0 done, 1-4 missing or faulty inputs, 5 a result file not written,\n"
            "6 computation failed (error report in the .KLV), 64 wrong command line.\n"
            "See README.md for the file formats.\n";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "estimation/tresidualdistribution.h"
+
 namespace kelvo {
 
 // What a run writes besides the three result files.
@@ -25,6 +27,9 @@ struct TRunOptions {
     // --apriori-variance: the precision of transformed points with sigma0^2 = 1 instead of
     // the estimated one; needs an a-priori precision (--sigma-new, --sigma-old or --sigmas).
     bool fAprioriVariance = false;
+    // --distribute idw[:K] | multiquadric[:C]: the residuals of the common points distributed
+    // onto the carried points, written to the distributed coordinates file (.CDR).
+    TResidualDistribution::TSettings fDistribution;
     // --threads N: the most threads the run uses at once, the calling thread included (1: no
     // worker thread); 0, the default, leaves the program's choice (the hardware's threads).
     // The results are the same for every N.
@@ -40,7 +45,8 @@ struct TRunOptions {
 //   kelvo --version        prints the version to standard output
 // OPTIONS are --json, --plot and --apriori-variance, and the options with a value, given as
 // "--name VALUE" or "--name=VALUE": --sigma-new, --sigma-old (PLAN[,HEIGHT] in millimetres),
-// --sigmas FILE, --alpha, --power, --confidence (numbers in (0, 1)), --threads N (a whole
+// --sigmas FILE, --alpha, --power, --confidence (numbers in (0, 1)), --distribute METHOD,
+// --threads N (a whole
 // number from 1 to kMaxThreads) (TRunOptions), in any order, each at most once, before the
 // project file. Anything else (another option, an option after the project file, a missing
 // or wrong value, a second project file) is a usage error. Without --threads, the

@@ -138,6 +138,11 @@ bool TProject::WriteResults() {
                              fComputation.GetModel().BuildTransformation(),
                              TRefSystemFactory::Instance().FrameById(0));
             fErrorText += UncarriedPointMessages();
+            if (fErrorText.empty() && IsDistributing() &&
+                fDistributed.Prepare(fDistributionSettings, fActivePointFile,
+                                     fComputation.GetModel(), fErrorText)) {
+                fDistributed.ComputeCarried(fActivePointFile, fComputation.GetModel(), fCarried);
+            }
         } catch (const char* text) {
             fErrorText += IncorrectValueMessages(text);
         }
@@ -148,16 +153,19 @@ bool TProject::WriteResults() {
             fResultWarnings.Clear();
             TGeometryWarnings::Check(fComputation.GetModel(), fCarried, fResultWarnings);
             const std::size_t warningCount = fWarnings.Get().size();
-            const bool written =
-                WriteFiles({{TResultFile::kResultsListing, fListingFile},
-                            {TResultFile::kPunchFile, fPunchFile},
-                            {TResultFile::kCoordinatesFile, fCoordinatesFile}},
-                           [this] {
-                               for (const TWarning& warning : fResultWarnings.Get()) {
-                                   fWarnings.Add(warning.fCode, warning.fMessage);
-                               }
-                               AddOutlierTestWarnings();
-                           });
+            std::vector<std::pair<TResultFile, TFileLocation>> files = {
+                {TResultFile::kResultsListing, fListingFile},
+                {TResultFile::kPunchFile, fPunchFile},
+                {TResultFile::kCoordinatesFile, fCoordinatesFile}};
+            if (IsDistributing()) {
+                files.emplace_back(TResultFile::kDistributedCoordinates, fDistributedFile);
+            }
+            const bool written = WriteFiles(std::move(files), [this] {
+                for (const TWarning& warning : fResultWarnings.Get()) {
+                    fWarnings.Add(warning.fCode, warning.fMessage);
+                }
+                AddOutlierTestWarnings();
+            });
             if (!written) {
                 // The result files' warnings belong to results that were not written.
                 fWarnings.KeepFirst(warningCount);
@@ -211,16 +219,21 @@ std::string TProject::UncarriedPointMessages() const {
 
 void TProject::NoteEarlierResults() {
     std::vector<std::string> earlier;
-    for (const TFileLocation* location : {&fPunchFile, &fCoordinatesFile}) {
-        if (TFileCheck::IsRegularFile(location->GetFullName())) {
+    for (const TFileLocation* location : {&fPunchFile, &fCoordinatesFile, &fDistributedFile}) {
+        if (!location->GetFullName().empty() &&
+            TFileCheck::IsRegularFile(location->GetFullName())) {
             earlier.push_back(location->GetFullName());
         }
     }
     if (earlier.size() == 1) {
         fWarnings.Add(kEarlierResultsWarning, earlier[0] + " is from an earlier run");
-    } else if (earlier.size() == 2) {
+    } else if (earlier.size() > 1) {
+        std::string names = earlier[0];
+        for (std::size_t i = 1; i + 1 < earlier.size(); ++i) {
+            names += ", " + earlier[i];
+        }
         fWarnings.Add(kEarlierResultsWarning,
-                      earlier[0] + " and " + earlier[1] + " are from an earlier run");
+                      names + " and " + earlier.back() + " are from an earlier run");
     }
 }
 
@@ -333,11 +346,22 @@ bool TProject::WriteResultFile(TResultFile file, const TFileLocation& output,
         notes.fPointFailure = coordinates.GetPointFailure();
         return written;
     }
+    case TResultFile::kDistributedCoordinates: {
+        TCoordinatesWriter coordinates;
+        coordinates.SetOutputLocation(output);
+        coordinates.SetCarriedPoints(&fCarried);
+        coordinates.SetDistribution(&fDistributed);
+        const bool written = coordinates.Write(fTitle, fTolerance, fActivePointFile,
+                                               fPassivePointFile, model, fTransformList, reason);
+        notes.fPointFailure = coordinates.GetPointFailure();
+        return written;
+    }
     case TResultFile::kQualityReport:
     case TResultFile::kResidualPlot: {
         std::ofstream stream(output.GetFullName(), std::ios::binary | std::ios::trunc);
         errno = 0;
-        const TRunOutcome run{*this, fComputation, fCarried, &fSigmas, fTestSettings};
+        const TRunOutcome run{*this,    fComputation,  fCarried,
+                              &fSigmas, fTestSettings, IsDistributing() ? &fDistributed : nullptr};
         if (file == TResultFile::kQualityReport) {
             TQualityReport::Write(run, stream);
         } else {

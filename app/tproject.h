@@ -12,6 +12,7 @@
 #include "input/tprojectinputs.h"
 #include "input/tsigmafile.h"
 #include "projectframework/streamformatters/tfilelocation.h"
+#include "results/tdistributedcoordinates.h"
 #include "twarninglist.h"
 
 namespace kelvo {
@@ -30,12 +31,13 @@ class TProject : public TProjectInputs {
 public:
     // The result files a writer may be asked for.
     enum class TResultFile {
-        kErrorReport,     // the results listing holding the error report
-        kResultsListing,  // the results listing (KLV)
-        kPunchFile,       // the punch file (PUN)
-        kCoordinatesFile, // the coordinates file (COO)
-        kQualityReport,   // the quality report (--json)
-        kResidualPlot,    // the residual plot (--plot)
+        kErrorReport,            // the results listing holding the error report
+        kResultsListing,         // the results listing (KLV)
+        kPunchFile,              // the punch file (PUN)
+        kCoordinatesFile,        // the coordinates file (COO)
+        kQualityReport,          // the quality report (--json)
+        kResidualPlot,           // the residual plot (--plot)
+        kDistributedCoordinates, // the distributed coordinates file (--distribute)
     };
 
     TProject();
@@ -57,6 +59,17 @@ public:
     const TFileLocation& GetReportFile() const { return fReportFile; }
     void SetPlotFile(const TFileLocation& location) { fPlotFile = location; }
     const TFileLocation& GetPlotFile() const { return fPlotFile; }
+    // The residual distribution (--distribute) and its file (CDR), written after the
+    // coordinates file as one of the result files.
+    void SetDistribution(const TResidualDistribution::TSettings& settings,
+                         const TFileLocation& location) {
+        fDistributionSettings = settings;
+        fDistributedFile = location;
+    }
+    const TDistributedCoordinates& GetDistributedCoordinates() const { return fDistributed; }
+    bool IsDistributing() const {
+        return fDistributionSettings.fMethod != TResidualDistribution::TMethod::kNone;
+    }
 
     // Gives the locations to the active and passive point files and reads both files. Each
     // failure puts its heading in front of the error text gathered so far:
@@ -203,6 +216,9 @@ private:
     TFileLocation fCoordinatesFile;
     TFileLocation fReportFile;
     TFileLocation fPlotFile;
+    TResidualDistribution::TSettings fDistributionSettings;
+    TFileLocation fDistributedFile;
+    TDistributedCoordinates fDistributed;
     TComputation fComputation;
     TSigmaFile fSigmas;
     TTestSettings fTestSettings;

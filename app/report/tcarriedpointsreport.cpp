@@ -17,8 +17,9 @@
 #include "input/tprojectinputs.h"
 #include "input/tsigmafile.h"
 #include "registry/trefsystemfactory.h"
-#include "report/toutputcoordinates.h"
 #include "report/trunoutcome.h"
+#include "results/tdistributedcoordinates.h"
+#include "results/toutputcoordinates.h"
 #include "tconcurrenttasks.h"
 #include "tprogramend.h"
 
@@ -63,6 +64,24 @@ struct TContext {
     TVReferenceFrame* cartesianFrame;
 };
 
+// With a residual distribution: the point's correction and its length, millimetres.
+void AppendCorrection(const TContext& context, std::size_t place, std::string& text) {
+    if (context.run.fDistribution == nullptr) {
+        return;
+    }
+    double correction[3];
+    text += ", \"correction_mm\": ";
+    if (!context.run.fDistribution->GetCarried(place, correction)) {
+        text += "null, \"correction_length_mm\": null";
+        return;
+    }
+    AppendTriple(text, correction, 1000.0);
+    text += ", \"correction_length_mm\": ";
+    AppendNumber(text,
+                 1000.0 * std::sqrt(correction[0] * correction[0] + correction[1] * correction[1] +
+                                    correction[2] * correction[2]));
+}
+
 // The record of the point at this place of the transform list.
 void AppendRecord(const TContext& context, std::size_t place, std::string& text) {
     const TSpatialPoint& point = context.run.fInputs.GetTransformList().GetPointList()[place];
@@ -104,7 +123,9 @@ void AppendRecord(const TContext& context, std::size_t place, std::string& text)
         text += "null";
     }
     if (!figured) {
-        text += ", \"sigma_mm\": null, \"ellipsoid\": null, \"ellipse\": null}";
+        text += ", \"sigma_mm\": null, \"ellipsoid\": null, \"ellipse\": null";
+        AppendCorrection(context, place, text);
+        text += '}';
         return;
     }
     text += ", \"sigma_mm\": ";
@@ -124,7 +145,9 @@ void AppendRecord(const TContext& context, std::size_t place, std::string& text)
     AppendNumber(text, figures.fEllipseB * 1000.0);
     text += ", \"orientation_gon\": ";
     AppendNumber(text, figures.fOrientation);
-    text += "}}";
+    text += '}';
+    AppendCorrection(context, place, text);
+    text += '}';
 }
 
 } // namespace

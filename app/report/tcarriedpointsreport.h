@@ -13,6 +13,8 @@ struct TRunOutcome;
 //   {"name": ..., "new_m": [x, y, z], "sigma_mm": [sx, sy, sz],
 //    "ellipsoid": {"semi_axes_mm": [...], "axes": [[...], [...], [...]]},
 //    "ellipse": {"a_mm": ..., "b_mm": ..., "orientation_gon": ...}}
+// and, with a residual distribution, "correction_mm": [dx, dy, dz] and "correction_length_mm"
+// before the closing brace.
 // new_m are the coordinates the coordinates file writes, unrounded; the precision is that of
 // H(x) (TTransformedPrecision, with the point's old standard deviations from the sigma file
 // or the default when it has any) in those coordinates (TOutputCoordinates), at the run's

@@ -22,8 +22,9 @@
 #include "numeric/tangle.h"
 #include "numeric/trotationmatrix.h"
 #include "report/tcarriedpointsreport.h"
-#include "report/toutputcoordinates.h"
 #include "report/trunoutcome.h"
+#include "results/tdistributedcoordinates.h"
+#include "results/toutputcoordinates.h"
 
 namespace kelvo {
 
@@ -435,6 +436,14 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
         }
     }
     report["stochastic_model"] = StochasticModel(computation, run.fSigmas);
+    report["distribution"] = nullptr;
+    if (run.fDistribution != nullptr && run.fDistribution->IsPrepared()) {
+        const TResidualDistribution& distribution = run.fDistribution->GetDistribution();
+        const TResidualDistribution::TSettings& settings = distribution.GetSettings();
+        report["distribution"] = {{"method", TResidualDistribution::Name(settings.fMethod)},
+                                  {"parameter", settings.fParameter},
+                                  {"nodes", distribution.GetNodeCount()}};
+    }
     THypothesisTests tests;
     const bool tested = solved && tests.Compute(computation, run.fTestSettings);
     report["test_settings"] = {

@@ -7,6 +7,7 @@ namespace kelvo {
 
 class TCarriedPoints;
 class TComputation;
+class TDistributedCoordinates;
 class TProjectInputs;
 class TSigmaFile;
 
@@ -22,6 +23,8 @@ struct TRunOutcome {
     const TSigmaFile* fSigmas = nullptr;
     // The settings of the hypothesis tests (--alpha, --power, --confidence).
     TTestSettings fTestSettings = TTestSettings();
+    // The residual distribution of the run (--distribute), prepared; null without one.
+    const TDistributedCoordinates* fDistribution = nullptr;
 };
 
 } // namespace kelvo

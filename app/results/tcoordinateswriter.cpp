@@ -12,6 +12,7 @@
 #include "points/tspatialpoint.h"
 #include "points/tspatialposition.h"
 #include "registry/trefsystemfactory.h"
+#include "results/tdistributedcoordinates.h"
 
 namespace kelvo {
 
@@ -120,6 +121,23 @@ bool TCoordinatesWriter::Write(const std::string& title, double tolerance, const
                 continue;
             }
         }
+        if (fDistribution != nullptr) {
+            // The distributed file: an accepted point at its new coordinates, a rejected one
+            // moved by the correction at its place; the differences are the corrections.
+            double correction[3];
+            if (observation.IsActive() != 0) {
+                for (int c = 0; c < 3; ++c) {
+                    correction[c] = measured.GetComponent(c) - transformed.GetComponent(c);
+                }
+            } else {
+                fDistribution->GetDistribution().Correction(
+                    transformed.GetComponent(0), transformed.GetComponent(1), correction);
+            }
+            WriteCorrectedRecord(observation.GetPair().GetNameText(),
+                                 passivePoint.GetName().GetTagNumber(), passivePoint.GetTagValue(),
+                                 transformed, correction);
+            continue;
+        }
         const TFreeVector differences(transformed.GetX().GetValue() - measured.GetX().GetValue(),
                                       transformed.GetY().GetValue() - measured.GetY().GetValue(),
                                       ThirdCoordinate(transformed) - ThirdCoordinate(measured), 0);
@@ -140,6 +158,17 @@ bool TCoordinatesWriter::Write(const std::string& title, double tolerance, const
                             ": cannot be carried into the frame of the active file");
             continue;
         }
+        double correction[3];
+        if (fDistribution != nullptr) {
+            if (!fDistribution->GetCarried(i, correction)) {
+                SetPointFailure("Point " + point.GetNameText() +
+                                ": cannot be carried into the frame of the active file");
+                continue;
+            }
+            WriteCorrectedRecord(point.GetNameText(), point.GetName().GetTagNumber(),
+                                 point.GetTagValue(), transformed, correction);
+            continue;
+        }
         WriteRecord(point.GetNameText(), point.GetName().GetTagNumber(), point.GetTagValue(),
                     transformed, TFreeVector(0.0, 0.0, 0.0, 0));
     }
@@ -147,6 +176,16 @@ bool TCoordinatesWriter::Write(const std::string& title, double tolerance, const
         AddOverflowWarnings();
     }
     return CloseOutput(reason);
+}
+
+void TCoordinatesWriter::WriteCorrectedRecord(const std::string& name, int tagNumber,
+                                              double tagValue, const TPositionVector& position,
+                                              const double (&correction)[3]) {
+    const TPositionVector corrected(
+        position.GetComponent(0) + correction[0], position.GetComponent(1) + correction[1],
+        position.GetComponent(2) + correction[2], position.GetCoordSysId());
+    WriteRecord(name, tagNumber, tagValue, corrected,
+                TFreeVector(correction[0], correction[1], correction[2], 0));
 }
 
 void TCoordinatesWriter::WriteRecord(const std::string& name, int tagNumber, double tagValue,

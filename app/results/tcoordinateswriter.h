@@ -9,6 +9,7 @@
 
 namespace kelvo {
 
+class TDistributedCoordinates;
 class TEstimationModel;
 class TFreeVector;
 class TPointFile;
@@ -55,6 +56,14 @@ public:
     // The list that receives the warnings about values wider than their fields (null, the
     // default: none are given), when the file is written. Not owned.
     void SetWarnings(TWarningList* warnings) { fWarnings = warnings; }
+    // The distributed coordinates file (--distribute): with a prepared distribution (not
+    // owned), the same records with every position corrected and the corrections, in
+    // millimetres, in the place of the differences: an accepted common point at its new
+    // coordinates X (its correction X - H(x)), a rejected one and a carried point moved by
+    // the correction the distribution gives at their place.
+    void SetDistribution(const TDistributedCoordinates* distribution) {
+        fDistribution = distribution;
+    }
 
     // Writes the whole coordinates file into the file named by the active point file's
     // description and closes it. True when the file was written completely; otherwise false
@@ -73,6 +82,9 @@ public:
     static bool IsNewSystemInZcs(const TEstimationModel& model);
 
 private:
+    // One record of the distributed file: the position plus the correction (metres).
+    void WriteCorrectedRecord(const std::string& name, int tagNumber, double tagValue,
+                              const TPositionVector& position, const double (&correction)[3]);
     // One record.
     void WriteRecord(const std::string& name, int tagNumber, double tagValue,
                      const TPositionVector& position, const TFreeVector& differences);
@@ -95,6 +107,7 @@ private:
     void AddOverflowWarnings();
 
     TWarningList* fWarnings = nullptr;
+    const TDistributedCoordinates* fDistribution = nullptr;
     TOverflow fOverflows[kFieldCount];
     // The third coordinate is a height h (coordinate kind 2), not z.
     bool fThirdIsHeight = false;

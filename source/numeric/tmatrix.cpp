@@ -96,6 +96,21 @@ const char* InversionFailureText(Problem problem) {
     return "";
 }
 
+// The factorisation of a system with right-hand sides of rightRows rows, or the failure text.
+// Checked before anything is read, so that no shape leads to access outside the storage of
+// the matrix or of the right-hand side.
+const char* FactoriseFor(const std::vector<double>& data, int rows, int cols, int rightRows,
+                         Factorisation& lu) {
+    if (rows != cols) {
+        return "Matrix is not square; the linear system has no unique solution.";
+    }
+    if (rows != 0 && rightRows != rows) {
+        return "Right-hand side does not match the matrix; the linear system cannot be solved.";
+    }
+    const Problem problem = Factorise(data.data(), rows, lu);
+    return problem == Problem::None ? nullptr : SolveFailureText(problem);
+}
+
 } // namespace
 
 TMatrix::TMatrix(int rows, int cols) {
@@ -251,23 +266,25 @@ TMatrix TMatrix::Transpose() const {
 
 TColumnVector TMatrix::Solve(const TColumnVector& b) {
     TColumnVector x(fRows);
-    // Checked before anything is read, so that no shape leads to access outside the storage
-    // of the matrix or of b.
-    const char* failure = nullptr;
-    if (fRows != fCols) {
-        failure = "Matrix is not square; the linear system has no unique solution.";
-    } else if (fRows != 0 && b.GetSize() != fRows) {
-        failure = "Right-hand side does not match the matrix; the linear system cannot be solved.";
+    Factorisation lu;
+    const char* failure = FactoriseFor(fData, fRows, fCols, b.GetSize(), lu);
+    if (failure == nullptr) {
+        VectorMap(x.GetData(), fRows) = lu.solve(ConstVectorMap(b.GetData(), fRows));
     } else {
-        Factorisation lu;
-        const Problem problem = Factorise(fData.data(), fRows, lu);
-        if (problem == Problem::None) {
-            VectorMap(x.GetData(), fRows) = lu.solve(ConstVectorMap(b.GetData(), fRows));
-        } else {
-            failure = SolveFailureText(problem);
-        }
+        AppendFailure(failure);
+        x.SetDefined(0);
     }
-    if (failure != nullptr) {
+    return x;
+}
+
+TMatrix TMatrix::SolveColumns(const TMatrix& b) {
+    TMatrix x(fRows, b.fCols);
+    Factorisation lu;
+    const char* failure = FactoriseFor(fData, fRows, fCols, b.fRows, lu);
+    if (failure == nullptr) {
+        MatrixMap(x.fData.data(), fRows, b.fCols) =
+            lu.solve(ConstMatrixMap(b.fData.data(), b.fRows, b.fCols));
+    } else {
         AppendFailure(failure);
         x.SetDefined(0);
     }

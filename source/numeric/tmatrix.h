@@ -87,6 +87,9 @@ public:
     // a matrix that is empty, not square, has a non-finite element or is singular (see the
     // criterion above), or a right-hand side of another size than GetRows().
     virtual TColumnVector Solve(const TColumnVector& b);
+    // X solving this * X = B for the k columns of the rows x k matrix B at once, from one
+    // factorisation; X is rows x k. Failures as Solve (B's rows standing for b's size).
+    virtual TMatrix SolveColumns(const TMatrix& b);
 
     // A square matrix becomes all 0.0 with value on the diagonal: true. Any other matrix is
     // left unchanged: false.

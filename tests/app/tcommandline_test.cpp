@@ -81,6 +81,12 @@ TEST(TCommandLineTest, ParsesEveryFormOfTheCommandLine) {
          TAction::kUsageError,
          "option '--sigma-new' after the project file"},
         {{"--apriori-variance", "--sigmas", "s.txt", "site.nam"}, TAction::kRun, "site.nam"},
+        {{"--distribute", "idw:2.5", "site.nam"}, TAction::kRun, "site.nam"},
+        {{"--distribute=multiquadric", "site.nam"}, TAction::kRun, "site.nam"},
+        {{"--distribute", "spline", "site.nam"},
+         TAction::kUsageError,
+         "option '--distribute' takes idw[:K] (K > 0) or multiquadric[:C] (C >= 0, metres), not "
+         "'spline'"},
         {{"--apriori-variance", "site.nam"},
          TAction::kUsageError,
          "option '--apriori-variance' needs an a-priori precision (--sigma-new, --sigma-old or "

@@ -188,6 +188,29 @@ TEST(ResultFiles, AreAllKeptWhenOneCannotBeReplaced) {
     }
 }
 
+// The distributed coordinates file (--distribute) belongs to the set: written with the others,
+// and a directory of its name stops the run before any earlier result is replaced.
+TEST(ResultFiles, TakeTheDistributedFileIntoTheSet) {
+    TTempDirectory directory;
+    WriteProject(directory, 12, 20);
+    WriteEarlierResults(directory);
+    const std::string distributed = directory / "site.CDR";
+    std::filesystem::create_directory(distributed);
+    const std::vector<std::string> before = ResultContents(directory);
+    testing::TMainRun run =
+        RunMain({"--json", "--plot", "--distribute", "idw", directory / "project.nam"});
+    EXPECT_EQ(run.result, 5);
+    EXPECT_EQ(run.err,
+              "Error : cannot write the output file \"" + distributed + "\": Is a directory\n");
+    EXPECT_EQ(ResultContents(directory), before);
+
+    std::filesystem::remove(distributed);
+    run = RunMain({"--distribute", "multiquadric", directory / "project.nam"});
+    EXPECT_EQ(run.result, 0) << run.out << run.err;
+    const std::string text = TTempDirectory::Read(distributed);
+    EXPECT_NE(text.find(" P19 "), std::string::npos) << text;
+}
+
 // A result file that is a symbolic link: the file it leads to gets the new results, the link
 // stays.
 TEST(ResultFiles, FollowALinkAndKeepIt) {

@@ -284,6 +284,29 @@ TEST(MatrixSolve, SolvesARegularSystem) {
     EXPECT_EQ(a.Solve(MakeVector({7.0, 23.0, 69.0, 79.0})).IsDefined(), 1);
 }
 
+// Several right-hand sides at once: the columns of (1, 2, 3, 4) and (-1, 0, 2, 5) by hand, and
+// the failures of Solve for a singular matrix and a mismatched B.
+TEST(MatrixSolve, SolvesSeveralColumnsFromOneFactorisation) {
+    TMatrix a = MakeMatrix(
+        {{2.0, 1.0, 1.0, 0.0}, {4.0, 3.0, 3.0, 1.0}, {8.0, 7.0, 9.0, 5.0}, {6.0, 7.0, 9.0, 8.0}});
+    const TMatrix x =
+        a.SolveColumns(MakeMatrix({{7.0, 0.0}, {23.0, 7.0}, {69.0, 35.0}, {79.0, 52.0}}));
+    ASSERT_EQ(x.GetRows(), 4);
+    ASSERT_EQ(x.GetCols(), 2);
+    const double expected[4][2] = {{1.0, -1.0}, {2.0, 0.0}, {3.0, 2.0}, {4.0, 5.0}};
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            EXPECT_NEAR(x.GetElement(i, j), expected[i][j], 1e-12) << i << " " << j;
+        }
+    }
+    EXPECT_EQ(x.IsDefined(), 1);
+    TMatrix singular = MakeMatrix({{1.0, 2.0}, {2.0, 4.0}});
+    EXPECT_EQ(singular.SolveColumns(MakeMatrix({{1.0}, {2.0}})).IsDefined(), 0);
+    EXPECT_EQ(singular.GetFailureText(),
+              "Matrix is singular; the linear system has no unique solution.\n");
+    EXPECT_EQ(a.SolveColumns(TMatrix(3, 1)).IsDefined(), 0);
+}
+
 // Near the singularity bound of a 2 x 2 matrix, 2 * epsilon = 2^-51. With b = (2, 2 + delta)
 // the solution is (1, 1); the error bound condition * epsilon is about 4 / delta * 2^-52.
 TEST(MatrixSolve, NearlySingularSystemsOnTheSolvableSide) {

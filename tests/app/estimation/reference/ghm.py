@@ -24,14 +24,7 @@ import tempfile
 import numpy as np
 import scipy.linalg
 
-KELVO = sys.argv[1]
-FAILURES = []
-
-
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("FAILED:", what)
+from checks import KELVO, check, finish
 
 
 def rotation(omega, phi, kappa):
@@ -417,8 +410,7 @@ def main():
 
     check_transformed_precision(folder, old, new, sigma_new, sigma_old)
 
-    print("ghm.py:", "ok" if not FAILURES else f"{len(FAILURES)} failures")
-    return 1 if FAILURES else 0
+    return finish("ghm.py")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
-#ifndef KELVO_APP_REPORT_TOUTPUTCOORDINATES_H
-#define KELVO_APP_REPORT_TOUTPUTCOORDINATES_H
+#ifndef KELVO_APP_RESULTS_TOUTPUTCOORDINATES_H
+#define KELVO_APP_RESULTS_TOUTPUTCOORDINATES_H
 
 namespace kelvo {
 
@@ -21,21 +21,31 @@ public:
 
     // A point of the transform list carried into the new system. False when the position
     // cannot be converted (the coordinates file then names the point).
+    bool Carried(const double cartesian[3], double (&out)[3]) const;
     bool Carried(const double cartesian[3], const double (&covariance)[3][3], double (&out)[3],
                  double (&outCovariance)[3][3]) const;
     // H(x) of an observation, in the frame and coordinate kind of its active point.
+    bool Common(const TSpatialPoint& activePoint, const double cartesian[3],
+                double (&out)[3]) const;
     bool Common(const TSpatialPoint& activePoint, const double cartesian[3],
                 const double (&covariance)[3][3], double (&out)[3],
                 double (&outCovariance)[3][3]) const;
 
 private:
-    static bool Convert(TVReferenceFrame* frame, int kind, bool fromZcs, const double cartesian[3],
-                        const double (&covariance)[3][3], double (&out)[3],
-                        double (&outCovariance)[3][3]);
+    // Where a point goes: false when the coordinates file converts nothing.
+    struct TTarget {
+        TVReferenceFrame* frame = nullptr;
+        int kind = 0;
+        bool fromZcs = false;
+    };
+    bool CarriedTarget(TTarget& target) const;
+    static bool CommonTarget(const TSpatialPoint& activePoint, TTarget& target, bool& known);
+    // The conversion, with G Sigma G^T when covariance is not null.
+    static bool Convert(const TTarget* target, const double cartesian[3],
+                        const double (*covariance)[3], double (&out)[3],
+                        double (*outCovariance)[3]);
 
-    TVReferenceFrame* fTarget = nullptr;
-    int fKind = 0;
-    bool fFromZcs = false;
+    TTarget fCarried;
 };
 
 } // namespace kelvo

@@ -1,0 +1,63 @@
+#ifndef KELVO_APP_ESTIMATION_TRESIDUALDISTRIBUTION_H
+#define KELVO_APP_ESTIMATION_TRESIDUALDISTRIBUTION_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kelvo {
+
+// The residuals of the accepted common points, r = X - H(x), interpolated onto other points
+// by their horizontal distances, so that a transformed point keeps the local fit of the
+// control around it:
+// - inverse-distance weighting: the correction is sum w_i r_i / sum w_i with w_i = 1 / d_i^K
+//   (K > 0, 2 by default); a point at distance 0 from nodes (within what 1 / d^K can hold)
+//   takes the mean of their residuals, of one node its residual exactly;
+// - Hardy's multiquadric: the correction is sum a_i phi(d_i) with phi(d) = sqrt(d^2 + C^2)
+//   (C >= 0 metres, 0 by default), the coefficients a solved once from phi(d_ij) a = r on the
+//   nodes, each coordinate separately; at a node it gives that node's residual (up to the
+//   rounding of the solution). The n x n system takes n^2 doubles and n^3 / 3 operations, so
+//   it is refused beyond kMaxMultiquadricNodes.
+// Both are O(n) a point; Correction reads the object only, so any number of threads may call
+// it at once.
+class TResidualDistribution {
+public:
+    enum class TMethod { kNone, kInverseDistance, kMultiquadric };
+    struct TSettings {
+        TMethod fMethod = TMethod::kNone;
+        double fParameter = 0.0; // K or C
+    };
+    // A common point: its plan position (x, y of H(x)) and its residual r = X - H(x).
+    struct TNode {
+        double fX;
+        double fY;
+        double fResidual[3];
+    };
+    static constexpr std::size_t kMaxMultiquadricNodes = 4000;
+
+    // "idw", "idw:K", "multiquadric" or "multiquadric:C" (K a number > 0, C a number >= 0);
+    // false, settings untouched, for anything else.
+    static bool Parse(const std::string& text, TSettings& settings);
+    // The method's name as the option gives it ("idw", "multiquadric"; "" for none).
+    static const char* Name(TMethod method);
+
+    // Takes the nodes and, for the multiquadric, solves the coefficients. False with a
+    // message ending in a line feed appended to errorText: no node, more nodes than
+    // kMaxMultiquadricNodes, or a system that cannot be solved (two nodes at one plan
+    // position).
+    bool Prepare(const TSettings& settings, std::vector<TNode> nodes, std::string& errorText);
+    const TSettings& GetSettings() const { return fSettings; }
+    std::size_t GetNodeCount() const { return fNodes.size(); }
+    // The correction at the plan position (x, y), metres; zeros before Prepare.
+    void Correction(double x, double y, double (&correction)[3]) const;
+
+private:
+    TSettings fSettings;
+    std::vector<TNode> fNodes;
+    // The multiquadric's coefficients, three a node.
+    std::vector<double> fCoefficients;
+};
+
+} // namespace kelvo
+
+#endif

@@ -1,0 +1,46 @@
+#ifndef KELVO_APP_RESULTS_TDISTRIBUTEDCOORDINATES_H
+#define KELVO_APP_RESULTS_TDISTRIBUTEDCOORDINATES_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "estimation/tresidualdistribution.h"
+
+namespace kelvo {
+
+class TCarriedPoints;
+class TEstimationModel;
+class TPointFile;
+
+// The residual distribution of a run (--distribute) in the coordinates the coordinates file
+// writes (TOutputCoordinates): its nodes are the accepted observations, at the plan position
+// of H(x) with r = X - H(x), both as the coordinates file gives them; the corrections of the
+// carried points are computed once, for the distributed coordinates file and the reports,
+// in ranges on the threads of TConcurrentTasks (24 bytes a point).
+class TDistributedCoordinates {
+public:
+    // Builds the nodes and prepares the distribution (TResidualDistribution::Prepare; its
+    // messages go to errorText). An observation whose positions cannot be converted is left
+    // out (the coordinates file names it).
+    bool Prepare(const TResidualDistribution::TSettings& settings, const TPointFile& active,
+                 const TEstimationModel& model, std::string& errorText);
+    bool IsPrepared() const { return fPrepared; }
+    const TResidualDistribution& GetDistribution() const { return fDistribution; }
+
+    // The correction of every carried point, at the coordinates the coordinates file gives it;
+    // NaN for a point that cannot be carried or converted.
+    void ComputeCarried(const TPointFile& active, const TEstimationModel& model,
+                        const TCarriedPoints& carried);
+    // The correction (metres) of the carried point at this position; false when it has none.
+    bool GetCarried(std::size_t position, double (&correction)[3]) const;
+
+private:
+    TResidualDistribution fDistribution;
+    bool fPrepared = false;
+    std::vector<double> fCarried; // three a point
+};
+
+} // namespace kelvo
+
+#endif
