@@ -9,8 +9,11 @@
 //   both systems (the Gauss-Helmert model), the global test added;
 // - the same with --threads 1, to show what the second core gives.
 // Printed: wall and processor time, peak memory, the report's size, and each time and memory as
-// a ratio to the plain run. The carried points are written block by block, so the report's
-// memory must stay within some tens of MB of the plain run's however large the report grows.
+// a ratio to the plain run.
+// A second table does the same for the residual distribution (--distribute) on 200 common
+// points and the same carried points: plain, idw and multiquadric (goal: a few seconds). The
+// carried points are written block by block, so the report's memory must stay within some tens of
+// MB of the plain run's however large the report grows.
 //
 //   bench_statistics [--points=N]   N carried points instead of 1,000,000
 #include <cstdio>
@@ -25,13 +28,14 @@
 
 namespace {
 
-constexpr int kCommon = 10000;
+constexpr int kStatisticsCommon = 10000;
+constexpr int kDistributionCommon = 200;
 constexpr long kDefaultCarried = 1000000;
 constexpr int kRounds = 3;
 
 // The project: common points over 5 km in a similarity with 3 mm of noise in the new and 5 mm
 // in the old system, the carried points over the same area.
-void WriteProject(const std::string& directory, long carried) {
+void WriteProject(const std::string& directory, int common, long carried) {
     const double gon = 3.14159265358979323846 / 200.0;
     double r[3][3];
     Rotation(3.1e-3 * gon, -2.2e-3 * gon, 41.7 * gon, r);
@@ -44,9 +48,9 @@ void WriteProject(const std::string& directory, long carried) {
 
     std::FILE* active = std::fopen((directory + "/site.ACT").c_str(), "w");
     std::FILE* passive = std::fopen((directory + "/site.PAS").c_str(), "w");
-    std::fprintf(active, "Statistics benchmark, %d common points\n0.100\n*OLOC\n\n", kCommon);
+    std::fprintf(active, "Statistics benchmark, %d common points\n0.100\n*OLOC\n\n", common);
     std::fprintf(passive, "*OLOC\n");
-    for (int i = 0; i < kCommon; ++i) {
+    for (int i = 0; i < common; ++i) {
         const double x[3] = {plane(random), plane(random), height(random)};
         double image[3];
         for (int k = 0; k < 3; ++k) {
@@ -68,6 +72,46 @@ void WriteProject(const std::string& directory, long carried) {
     std::fclose(project);
 }
 
+struct TConfiguration {
+    const char* label;
+    std::vector<std::string> options;
+};
+
+// Runs each configuration kRounds times, alternating, on the project of the directory and
+// prints the table; false when a run fails.
+bool Measure(const std::string& directory, const std::vector<TConfiguration>& configurations) {
+    const std::size_t count = configurations.size();
+    std::vector<TProcessRun> kept(count);
+    std::vector<long> reportBytes(count, 0);
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t k = 0; k < count; ++k) {
+            std::vector<std::string> arguments = {KELVO_PROGRAM};
+            arguments.insert(arguments.end(), configurations[k].options.begin(),
+                             configurations[k].options.end());
+            arguments.push_back("project.nam");
+            std::filesystem::remove(directory + "/site.json");
+            const TProcessRun run = Run(directory, arguments, "out.txt", "err.txt");
+            if (!run.ran || run.status != 0) {
+                std::fprintf(stderr, "%s: the program ended with %d (see %s/err.txt)\n",
+                             configurations[k].label, run.status, directory.c_str());
+                return false;
+            }
+            Keep(kept[k], run);
+            reportBytes[k] = FileSize(directory + "/site.json");
+        }
+    }
+    std::printf("%-26s %9s %9s %9s %10s %8s %8s\n", "run", "wall (s)", "cpu (s)", "peak (MB)",
+                "json (MB)", "wall x", "peak x");
+    for (std::size_t k = 0; k < count; ++k) {
+        const TProcessRun& run = kept[k];
+        std::printf("%-26s %9.2f %9.2f %9.1f %10.1f %8.2f %8.2f\n", configurations[k].label,
+                    run.seconds, run.userSeconds + run.systemSeconds, run.peakBytes / 1e6,
+                    reportBytes[k] / 1e6, run.seconds / kept[0].seconds,
+                    static_cast<double>(run.peakBytes) / static_cast<double>(kept[0].peakBytes));
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,49 +130,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string directory = pattern;
-    WriteProject(directory, carried);
 
-    const struct {
-        const char* label;
-        std::vector<std::string> options;
-    } configurations[] = {
-        {"plain", {}},
-        {"--json", {"--json"}},
-        {"--json, errors in both", {"--json", "--sigma-new", "5,10", "--sigma-old", "15"}},
-        {"the same, --threads 1",
-         {"--json", "--sigma-new", "5,10", "--sigma-old", "15", "--threads", "1"}},
-    };
-    const std::size_t count = sizeof configurations / sizeof configurations[0];
-    std::vector<TProcessRun> kept(count);
-    std::vector<long> reportBytes(count, 0);
-    for (int round = 0; round < kRounds; ++round) {
-        for (std::size_t k = 0; k < count; ++k) {
-            std::vector<std::string> arguments = {KELVO_PROGRAM};
-            arguments.insert(arguments.end(), configurations[k].options.begin(),
-                             configurations[k].options.end());
-            arguments.push_back("project.nam");
-            std::filesystem::remove(directory + "/site.json");
-            const TProcessRun run = Run(directory, arguments, "out.txt", "err.txt");
-            if (!run.ran || run.status != 0) {
-                std::fprintf(stderr, "%s: the program ended with %d (see %s/err.txt)\n",
-                             configurations[k].label, run.status, directory.c_str());
-                return 1;
-            }
-            Keep(kept[k], run);
-            reportBytes[k] = FileSize(directory + "/site.json");
-        }
-    }
-    std::printf("%d common points, %ld carried points; fastest of %d runs\n\n", kCommon, carried,
-                kRounds);
-    std::printf("%-24s %9s %9s %9s %10s %8s %8s\n", "run", "wall (s)", "cpu (s)", "peak (MB)",
-                "json (MB)", "wall x", "peak x");
-    for (std::size_t k = 0; k < count; ++k) {
-        const TProcessRun& run = kept[k];
-        std::printf("%-24s %9.2f %9.2f %9.1f %10.1f %8.2f %8.2f\n", configurations[k].label,
-                    run.seconds, run.userSeconds + run.systemSeconds, run.peakBytes / 1e6,
-                    reportBytes[k] / 1e6, run.seconds / kept[0].seconds,
-                    static_cast<double>(run.peakBytes) / static_cast<double>(kept[0].peakBytes));
+    WriteProject(directory, kStatisticsCommon, carried);
+    std::printf("%d common points, %ld carried points; fastest of %d runs\n\n", kStatisticsCommon,
+                carried, kRounds);
+    bool measured =
+        Measure(directory,
+                {{"plain", {}},
+                 {"--json", {"--json"}},
+                 {"--json, errors in both", {"--json", "--sigma-new", "5,10", "--sigma-old", "15"}},
+                 {"the same, --threads 1",
+                  {"--json", "--sigma-new", "5,10", "--sigma-old", "15", "--threads", "1"}}});
+
+    if (measured) {
+        WriteProject(directory, kDistributionCommon, carried);
+        std::printf("\n%d common points, %ld carried points; fastest of %d runs\n\n",
+                    kDistributionCommon, carried, kRounds);
+        measured = Measure(
+            directory,
+            {{"plain", {}},
+             {"--distribute idw", {"--distribute", "idw"}},
+             {"--distribute multiquadric", {"--distribute", "multiquadric"}},
+             {"the same, --threads 1", {"--distribute", "multiquadric", "--threads", "1"}}});
     }
     std::filesystem::remove_all(directory);
-    return 0;
+    return measured ? 0 : 1;
 }

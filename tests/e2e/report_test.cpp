@@ -245,7 +245,8 @@ TEST(ExampleReports, ValidateAndHoldTheListingsValuesUnrounded) {
         const TExampleCopy copy("weighted");
         ASSERT_EQ(testing::RunProgram(copy.Root(),
                                       "--json --sigma-new 5,10 --sigma-old 15 --sigmas "
-                                      "examples/weighted/site.sig examples/weighted/project.nam")
+                                      "examples/weighted/site.sig --distribute idw "
+                                      "examples/weighted/project.nam")
                       .result,
                   0);
         reportFiles.push_back(
