@@ -55,6 +55,12 @@ bool TConfidenceRegion::Compute(const double (&covariance)[3][3],
             precision.fAxes[k][c] = sign * vectors.GetElement(c, column);
         }
     }
+    PlanEllipse(covariance, precision.fEllipseA, precision.fEllipseB, precision.fOrientation);
+    return true;
+}
+
+void TConfidenceRegion::PlanEllipse(const double (&covariance)[3][3], double& a, double& b,
+                                    double& orientation) const {
     // The plan block [[sxx, sxy], [sxy, syy]]: lambda = mean +- sqrt(half difference^2 +
     // sxy^2), the major axis at half the angle atan2(2 sxy, sxx - syy).
     const double sxx = covariance[0][0];
@@ -62,14 +68,13 @@ bool TConfidenceRegion::Compute(const double (&covariance)[3][3],
     const double sxy = covariance[1][0];
     const double mean = 0.5 * (sxx + syy);
     const double radius = std::hypot(0.5 * (sxx - syy), sxy);
-    precision.fEllipseA = std::sqrt(fChiSquared2 * std::max(0.0, mean + radius));
-    precision.fEllipseB = std::sqrt(fChiSquared2 * std::max(0.0, mean - radius));
-    double orientation = 0.5 * std::atan2(2.0 * sxy, sxx - syy) * 200.0 / kPi;
-    if (orientation < 0.0) {
-        orientation += 200.0;
+    a = std::sqrt(fChiSquared2 * std::max(0.0, mean + radius));
+    b = std::sqrt(fChiSquared2 * std::max(0.0, mean - radius));
+    double gon = 0.5 * std::atan2(2.0 * sxy, sxx - syy) * 200.0 / kPi;
+    if (gon < 0.0) {
+        gon += 200.0;
     }
-    precision.fOrientation = orientation >= 200.0 ? 0.0 : orientation;
-    return true;
+    orientation = gon >= 200.0 ? 0.0 : gon;
 }
 
 } // namespace kelvo

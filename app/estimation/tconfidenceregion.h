@@ -31,6 +31,10 @@ public:
     // The figures of a symmetric covariance (its lower triangle is read). False for a
     // covariance with a non-finite element; eigenvalues below 0 by rounding count as 0.
     bool Compute(const double (&covariance)[3][3], TPointPrecision& precision) const;
+    // The horizontal ellipse alone (fEllipseA, fEllipseB, fOrientation of Compute), from the
+    // plan block in closed form.
+    void PlanEllipse(const double (&covariance)[3][3], double& a, double& b,
+                     double& orientation) const;
 
 private:
     double fConfidence;

@@ -61,7 +61,6 @@ struct TContext {
     bool precise;
     const TOutputCoordinates& output;
     const TConfidenceRegion& region;
-    TVReferenceFrame* cartesianFrame;
 };
 
 // With a residual distribution: the point's correction and its length, millimetres.
@@ -100,16 +99,11 @@ void AppendRecord(const TContext& context, std::size_t place, std::string& text)
         for (int c = 0; c < 3; ++c) {
             cartesian[c] = carried.GetComponent(c);
         }
-        const double(*oldCovariance)[3] = nullptr;
         double old[3][3];
-        if (context.precise && context.run.fSigmas != nullptr) {
-            double sigma[3];
-            context.run.fSigmas->Get(point.GetNameText(), TSigmaFile::kOld, sigma);
-            if ((sigma[0] > 0.0 || sigma[1] > 0.0 || sigma[2] > 0.0) &&
-                TPointCovariance::Propagate(point, sigma, context.cartesianFrame, old)) {
-                oldCovariance = old;
-            }
-        }
+        const double(*oldCovariance)[3] =
+            context.precise && TCarriedPointsReport::OldCovariance(context.run, point, old)
+                ? old
+                : nullptr;
         if (context.precise) {
             context.precision.CovarianceOfImage(cartesian, oldCovariance, covariance);
         }
@@ -152,6 +146,18 @@ void AppendRecord(const TContext& context, std::size_t place, std::string& text)
 
 } // namespace
 
+bool TCarriedPointsReport::OldCovariance(const TRunOutcome& run, const TSpatialPoint& point,
+                                         double (&covariance)[3][3]) {
+    if (run.fSigmas == nullptr) {
+        return false;
+    }
+    double sigma[3];
+    run.fSigmas->Get(point.GetNameText(), TSigmaFile::kOld, sigma);
+    return (sigma[0] > 0.0 || sigma[1] > 0.0 || sigma[2] > 0.0) &&
+           TPointCovariance::Propagate(point, sigma, TRefSystemFactory::Instance().FrameById(0),
+                                       covariance);
+}
+
 void TCarriedPointsReport::Write(const TRunOutcome& run, std::ostream& out) {
     const TComputation& computation = run.fComputation;
     const std::size_t count =
@@ -164,8 +170,7 @@ void TCarriedPointsReport::Write(const TRunOutcome& run, std::ostream& out) {
     const bool precise = precision.Compute(computation, run.fTestSettings.fAprioriVariance);
     const TOutputCoordinates output(run.fInputs.GetActivePointFile(), computation.GetModel());
     const TConfidenceRegion region(run.fTestSettings.fConfidence);
-    const TContext context{run,    precision, precise,
-                           output, region,    TRefSystemFactory::Instance().FrameById(0)};
+    const TContext context{run, precision, precise, output, region};
 
     out << "[";
     std::vector<std::string> texts(TConcurrentTasks::ThreadCount());

@@ -6,6 +6,7 @@
 
 namespace kelvo {
 
+class TSpatialPoint;
 struct TRunOutcome;
 
 // The member "carried_points" of the quality report: one record per point of the transform
@@ -31,6 +32,12 @@ public:
     // Writes the array, from "[" to "]"; its elements are indented as members of the
     // report's top-level object ("carried_points" at two blanks).
     static void Write(const TRunOutcome& run, std::ostream& out);
+
+    // The old-system covariance of a point of the transform list in the Cartesian frame of
+    // the estimation, from its sigma file line or the old default; false when it has none
+    // (error-free old coordinates).
+    static bool OldCovariance(const TRunOutcome& run, const TSpatialPoint& point,
+                              double (&covariance)[3][3]);
 };
 
 } // namespace kelvo

@@ -107,6 +107,16 @@ void TPlotGeometry::ChooseScales() {
     fFactor = NiceAtMost(kArrowLength / (horizontal * fScale));
     fArrowScale = fScale * fFactor / 1000.0;
     fHeightScale = NiceAtMost(kHeightBarLength / (vertical * 1000.0));
+    double ellipse = 0.0;
+    for (const TPoint& point : fPoints) {
+        if (point.fKind != TKind::kActive && std::isfinite(point.fEllipse[0])) {
+            ellipse = std::max(ellipse, point.fEllipse[0]);
+        }
+    }
+    if (ellipse > 0.0) {
+        fEllipseFactor = NiceAtMost(kEllipseLength / (ellipse * fScale));
+        fEllipseScale = fScale * fEllipseFactor / 1000.0;
+    }
 }
 
 void TPlotGeometry::ChooseTicks() {
@@ -147,7 +157,7 @@ TPlotGeometry::TStroke TPlotGeometry::Drawn(double dx, double dy) const {
 void TPlotGeometry::PlacePoints() {
     const auto place = [this](std::size_t i) {
         const TPoint& point = fPoints[i];
-        TPlaced placed{i, PaperX(point.fX), PaperY(point.fY), {}, {}, {}};
+        TPlaced placed{i, PaperX(point.fX), PaperY(point.fY), {}, {}, {}, {}};
         if (point.fKind == TKind::kAccepted || point.fKind == TKind::kRejected) {
             // Paper y runs downwards, ground y upwards.
             placed.fArrow =
@@ -155,6 +165,13 @@ void TPlotGeometry::PlacePoints() {
             placed.fArrow.fShown = std::hypot(placed.fArrow.fDx, placed.fArrow.fDy) >= kLeastDrawn;
             placed.fBar = Drawn(0.0, -point.fD[2] * 1000.0 * fHeightScale);
             placed.fBar.fShown = std::fabs(placed.fBar.fDy) >= kLeastDrawn;
+        }
+        if (HasEllipses() && point.fKind != TKind::kActive && point.fEllipse[0] > 0.0) {
+            placed.fEllipse.fRx = point.fEllipse[0] * 1000.0 * fEllipseScale;
+            placed.fEllipse.fRy = point.fEllipse[1] * 1000.0 * fEllipseScale;
+            // From +x towards +y on the ground is anticlockwise on paper.
+            placed.fEllipse.fAngle = -point.fEllipse[2] * 0.9;
+            placed.fEllipse.fShown = placed.fEllipse.fRx >= kLeastDrawn;
         }
         fPlaced.push_back(placed);
     };
@@ -266,6 +283,15 @@ TPlotGeometry::TLegend TPlotGeometry::Legend(bool solved, bool pointsNote, bool 
         y += 6.0;
         legend.fCut = y;
         y += 7.0;
+        if (HasEllipses()) {
+            y += 1.0;
+            legend.fEllipse = y;
+            y += 5.0;
+            legend.fEllipseBar = y;
+            legend.fEllipseBarValue = NiceAtMost(kScaleBarLength / fEllipseScale);
+            legend.fEllipseBarLength = legend.fEllipseBarValue * fEllipseScale;
+            y += 7.0;
+        }
     } else {
         y += 8.0;
     }

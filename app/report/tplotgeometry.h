@@ -23,9 +23,11 @@ namespace kelvo {
 // 1, 2 or 5 times a power of ten that draws the largest accepted one between 6 and
 // kArrowLength mm long, the DZ are vertical bars left of the point on a scale of their own
 // (the largest accepted |DZ| at most kHeightBarLength mm long); an arrow or bar longer than
-// kMaxDrawnLength is cut at that length. The names are placed by TLabelPlacer: beside their
-// point where they cover no other name, marker or height bar, else moved out with a leader
-// line; rejected points are named first, then accepted, active and carried ones.
+// kMaxDrawnLength is cut at that length. When points have confidence ellipses (a run with
+// a-priori precision), they are drawn around the markers on a scale of their own, the largest
+// of a drawn point kEllipseLength mm in semi-major axis. The names are placed by TLabelPlacer:
+// beside their point where they cover no other name, marker or height bar, else moved out with a
+// leader line; rejected points are named first, then accepted, active and carried ones.
 class TPlotGeometry {
 public:
     // The page and the map's frame, millimetres of paper.
@@ -40,6 +42,7 @@ public:
     static constexpr double kArrowLength = 15.0;
     static constexpr double kHeightBarLength = 8.0;
     static constexpr double kMaxDrawnLength = 30.0;
+    static constexpr double kEllipseLength = 6.0;
     // Shorter arrows and bars are not drawn.
     static constexpr double kLeastDrawn = 0.05;
     // The thinning grid: at most 64 x 48 = 3072 markers of a kind.
@@ -71,6 +74,9 @@ public:
         double fD[3];
         std::size_t fNameLength;
         std::size_t fTag;
+        // Its horizontal confidence ellipse: semi-axes a >= b (metres; a = 0: none) and the
+        // direction of a in gon from +x towards +y.
+        double fEllipse[3] = {0.0, 0.0, 0.0};
 
         double Horizontal() const { return std::hypot(fD[0], fD[1]); }
         double Length() const { return std::sqrt(fD[0] * fD[0] + fD[1] * fD[1] + fD[2] * fD[2]); }
@@ -83,6 +89,16 @@ public:
         double fDy;
         bool fCut;
         bool fShown;
+    };
+
+    // An ellipse on paper: its semi-axes (mm) and the turn of its first axis in degrees as
+    // SVG's rotate takes it (clockwise on paper), shown when the first is at least
+    // kLeastDrawn.
+    struct TEllipse {
+        double fRx = 0.0;
+        double fRy = 0.0;
+        double fAngle = 0.0;
+        bool fShown = false;
     };
 
     // A placed name: its anchor point (x; y the baseline), how that relates to the text, its
@@ -100,6 +116,7 @@ public:
         TStroke fArrow;
         TStroke fBar;
         TName fName;
+        TEllipse fEllipse;
     };
 
     // A grid line: its ground value (metres), its paper position along its axis, and the
@@ -133,6 +150,10 @@ public:
         double fHeightBarLength = 0.0;
         double fHeightBarValue = 0.0;
         double fCut = 0.0;
+        double fEllipse = 0.0;
+        double fEllipseBar = 0.0;
+        double fEllipseBarLength = 0.0;
+        double fEllipseBarValue = 0.0;
         double fPlan = 0.0;
         double fAxes = 0.0;
     };
@@ -181,6 +202,11 @@ public:
     double Factor() const { return fFactor; }
     double ArrowScale() const { return fArrowScale; }
     double HeightScale() const { return fHeightScale; }
+    // Whether points have ellipses; their exaggeration and paper millimetres per millimetre
+    // of semi-axis.
+    bool HasEllipses() const { return fEllipseScale > 0.0; }
+    double EllipseFactor() const { return fEllipseFactor; }
+    double EllipseScale() const { return fEllipseScale; }
 
     // The legend of a solved run, with the notes of thinned accepted and carried points, or
     // of a failed one, with the note of thinned active points.
@@ -219,6 +245,8 @@ private:
     double fFactor = 1.0;
     double fArrowScale = 1.0;
     double fHeightScale = 1.0;
+    double fEllipseFactor = 0.0;
+    double fEllipseScale = 0.0;
 };
 
 } // namespace kelvo

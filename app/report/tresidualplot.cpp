@@ -11,12 +11,16 @@
 
 #include "estimation/tcarriedpoints.h"
 #include "estimation/tcomputation.h"
+#include "estimation/tconfidenceregion.h"
 #include "estimation/testimationmodel.h"
+#include "estimation/ttransformedprecision.h"
 #include "input/tlatin1text.h"
 #include "input/tprojectinputs.h"
+#include "input/tsigmafile.h"
 #include "numeric/tpositionvector.h"
 #include "points/tspatialpoint.h"
 #include "registry/trefsystemfactory.h"
+#include "report/tcarriedpointsreport.h"
 #include "report/tplotgeometry.h"
 #include "report/trunoutcome.h"
 #include "results/tlistingwriter.h"
@@ -28,6 +32,9 @@ namespace {
 const char* const kAcceptedColour = "#c62828";
 const char* const kRejectedColour = "#e66100";
 const char* const kLeaderColour = "#555";
+// The confidence ellipses, drawn with presentation attributes (the style sheet stays that of
+// every plot).
+const char* const kEllipseColour = "#1565c0";
 
 // The value with these decimals; never "-0".
 std::string Fixed(double value, int decimals) {
@@ -179,6 +186,7 @@ public:
         if (fSolved) {
             GatherCarried();
             GatherResiduals();
+            GatherEllipses();
         } else {
             GatherActive();
         }
@@ -198,6 +206,11 @@ private:
     void GatherCarried();
     void GatherActive();
     void GatherHeader();
+    // With a-priori precision, the horizontal confidence ellipse of every common point's H(x)
+    // and every carried point (TTransformedPrecision), in the plan of the map.
+    void GatherEllipses();
+    // A point's ellipse, when it has one.
+    void WriteEllipse(const TPlotGeometry::TPlaced& placed);
 
     void WriteMapFrame(const TPlotGeometry& geometry);
     void WritePoint(const TPlotGeometry& geometry, const TPlotGeometry::TPlaced& placed);
@@ -205,6 +218,8 @@ private:
     void WriteResidual(const TPlotGeometry::TPoint& point, const TPlotGeometry::TPlaced& placed,
                        const std::string& name);
     void WriteLegend(const TPlotGeometry& geometry);
+    // A horizontal scale bar of this length from (x, y - 0.9) with its text right of it.
+    void WriteScaleBar(const char* id, double x, double y, double length, const std::string& text);
 
     // A text line (Latin-1) and its line feed.
     void Text(double x, double y, const std::string& cssClass, const std::string& text,
@@ -270,6 +285,52 @@ void TPlotWriter::GatherResiduals() {
         ++fCommonCount;
     }
     fEmq = fAcceptedCount > 0 ? std::sqrt(sum / static_cast<double>(fAcceptedCount)) : 0.0;
+}
+
+void TPlotWriter::GatherEllipses() {
+    TTransformedPrecision precision;
+    if (fRun.fSigmas == nullptr || !fRun.fSigmas->IsGiven() ||
+        !precision.Compute(fRun.fComputation, fRun.fTestSettings.fAprioriVariance)) {
+        return;
+    }
+    const TConfidenceRegion region(fRun.fTestSettings.fConfidence);
+    const TObservationList& observations = fRun.fComputation.GetModel().GetObservations();
+    const std::vector<TPointCovariance>& covariances = fRun.fComputation.GetCovariances();
+    const TSpatialPointList& carried = fRun.fInputs.GetTransformList().GetPointList();
+    for (TPlotGeometry::TPoint& point : fPoints) {
+        double covariance[3][3];
+        if (point.fKind == TKind::kCarried) {
+            TPositionVector position(0);
+            if (point.fTag >= carried.Size() || !fCarried->Get(point.fTag, position)) {
+                continue;
+            }
+            const double image[3] = {position.GetComponent(0), position.GetComponent(1),
+                                     position.GetComponent(2)};
+            double old[3][3];
+            const bool oldErrors =
+                TCarriedPointsReport::OldCovariance(fRun, carried[point.fTag], old);
+            precision.CovarianceOfImage(image, oldErrors ? old : nullptr, covariance);
+        } else {
+            const TPositionVector& position = observations[point.fTag].GetOldPosition();
+            const double old[3] = {position.GetComponent(0), position.GetComponent(1),
+                                   position.GetComponent(2)};
+            precision.Covariance(
+                old, point.fTag < covariances.size() ? covariances[point.fTag].fOld : nullptr,
+                covariance);
+        }
+        region.PlanEllipse(covariance, point.fEllipse[0], point.fEllipse[1], point.fEllipse[2]);
+    }
+}
+
+void TPlotWriter::WriteEllipse(const TPlotGeometry::TPlaced& placed) {
+    const TPlotGeometry::TEllipse& ellipse = placed.fEllipse;
+    if (!ellipse.fShown) {
+        return;
+    }
+    fOut << "<ellipse cx=\"" << P(placed.fX) << "\" cy=\"" << P(placed.fY) << "\" rx=\""
+         << P(ellipse.fRx) << "\" ry=\"" << P(ellipse.fRy) << "\" transform=\"rotate("
+         << P(ellipse.fAngle) << " " << P(placed.fX) << " " << P(placed.fY)
+         << ")\" fill=\"none\" stroke=\"" << kEllipseColour << "\" stroke-width=\"0.15\"/>";
 }
 
 void TPlotWriter::GatherCarried() {
@@ -502,6 +563,7 @@ void TPlotWriter::WritePoint(const TPlotGeometry& geometry, const TPlotGeometry:
         if (fCarriedNamed) {
             fOut << "<g><title>" << name << "</title>";
         }
+        WriteEllipse(placed);
         fOut << "<circle cx=\"" << P(placed.fX) << "\" cy=\"" << P(placed.fY) << "\" r=\""
              << Trimmed(TPlotGeometry::kCarriedRadius, 2) << "\"/>";
         if (fCarriedNamed) {
@@ -540,6 +602,7 @@ void TPlotWriter::WriteResidual(const TPlotGeometry::TPoint& point,
     const double py = placed.fY;
     fOut << "<g class=\"" << (accepted ? "accepted" : "rejected") << "\"><title>"
          << Xml(ResidualTitle(point)) << "</title>";
+    WriteEllipse(placed);
     const TPlotGeometry::TStroke& arrow = placed.fArrow;
     if (arrow.fShown) {
         fOut << "<line class=\"dxy" << (arrow.fCut ? " cut" : "") << "\" x1=\"" << P(px)
@@ -564,6 +627,14 @@ void TPlotWriter::WriteResidual(const TPlotGeometry::TPoint& point,
     }
     WriteName(placed.fName, "name", name);
     fOut << "</g>\n";
+}
+
+void TPlotWriter::WriteScaleBar(const char* id, double x, double y, double length,
+                                const std::string& text) {
+    fOut << "<path class=\"bar\" id=\"" << id << "\" d=\"M" << P(x) << "," << P(y - 1.8) << "V"
+         << P(y) << "M" << P(x) << "," << P(y - 0.9) << "H" << P(x + length) << "M" << P(x + length)
+         << "," << P(y - 1.8) << "V" << P(y) << "\"/>\n";
+    Text(x + length + 2.0, y, "", text);
 }
 
 void TPlotWriter::WriteLegend(const TPlotGeometry& geometry) {
@@ -611,10 +682,7 @@ void TPlotWriter::WriteLegend(const TPlotGeometry& geometry) {
         Text(x + 10.0, y, "", "R\xE9sidu DX, DY \xD7 " + NiceText(geometry.Factor()));
         y = legend.fArrowBar;
         const double arrowLength = legend.fArrowBarLength;
-        fOut << "<path class=\"bar\" id=\"scale-dxy\" d=\"M" << P(x) << "," << P(y - 1.8) << "V"
-             << P(y) << "M" << P(x) << "," << P(y - 0.9) << "H" << P(x + arrowLength) << "M"
-             << P(x + arrowLength) << "," << P(y - 1.8) << "V" << P(y) << "\"/>\n";
-        Text(x + arrowLength + 2.0, y, "", NiceText(legend.fArrowBarValue) + " mm");
+        WriteScaleBar("scale-dxy", x, y, arrowLength, NiceText(legend.fArrowBarValue) + " mm");
 
         y = legend.fHeight;
         fOut << "<line class=\"dz\" x1=\"" << P(x + 1.5) << "\" y1=\"" << P(y) << "\" x2=\""
@@ -631,6 +699,19 @@ void TPlotWriter::WriteLegend(const TPlotGeometry& geometry) {
              << P(x + 1.5) << "\" y2=\"" << P(y - 3.0) << "\"/>\n";
         Text(x + 5.0, y - 0.5, "",
              "Tiret\xE9 : coup\xE9 \xE0 " + Fixed(TPlotGeometry::kMaxDrawnLength, 0) + " mm");
+        if (geometry.HasEllipses()) {
+            y = legend.fEllipse;
+            fOut << "<ellipse cx=\"" << P(x + 1.5) << "\" cy=\"" << P(y - 0.9)
+                 << "\" rx=\"1.5\" ry=\"0.8\" fill=\"none\" stroke=\"" << kEllipseColour
+                 << "\" stroke-width=\"0.15\"/>\n";
+            Text(x + 5.0, y, "",
+                 "Ellipse de confiance " + Trimmed(100.0 * fRun.fTestSettings.fConfidence, 2) +
+                     " % \xD7 " + NiceText(geometry.EllipseFactor()));
+            y = legend.fEllipseBar;
+            const double ellipseLength = legend.fEllipseBarLength;
+            WriteScaleBar("scale-ellipse", x, y, ellipseLength,
+                          NiceText(legend.fEllipseBarValue) + " mm (demi-axe)");
+        }
     }
 
     Text(x, legend.fPlan, "",

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -169,6 +171,68 @@ TEST(ExampleProjects, WeightedExampleRejectsFlagsAndPassesTheGlobalTest) {
         const double sigmaX = point["sigma_mm"][0].get<double>();
         EXPECT_EQ(point["name"] == "GN203", sigmaX > 40.0) << point["name"] << " " << sigmaX;
     }
+}
+
+// The weighted example's plot draws the confidence ellipses to the scale its legend states:
+// the map's scale from two grid lines, the factor from the legend; the scale bar's length is
+// its value on that scale, and every common point's ellipse has the semi-axes and direction
+// of the quality report's (the same numbers for a local frame), within 0.01 mm of paper
+// (the plot writes two decimals). An unweighted plot has no ellipse (the examples' expected
+// plots are compared byte for byte elsewhere).
+TEST(ExampleProjects, WeightedPlotDrawsTheEllipsesToTheirStatedScale) {
+    const TExampleCopy copy("weighted");
+    ASSERT_EQ(testing::RunProgram(copy.Root(), "--sigma-new 5,10 --sigma-old 15 --sigmas "
+                                               "examples/weighted/site.sig --json --plot "
+                                               "examples/weighted/project.nam")
+                  .result,
+              0);
+    const std::string svg = TTempDirectory::Read(copy.File("site.svg"));
+    const nlohmann::json report =
+        nlohmann::json::parse(TTempDirectory::Read(copy.File("site.json")));
+    std::smatch match;
+    // Two x grid lines: "M<paper>,<top>V..." and their labels, the step in metres.
+    ASSERT_TRUE(std::regex_search(
+        svg, match, std::regex("<path class=\"grid\" d=\"M([0-9.]+),[0-9.]+V[0-9.]+M([0-9.]+),")));
+    const double gridPaper = std::stod(match[2]) - std::stod(match[1]);
+    ASSERT_TRUE(std::regex_search(
+        svg, match,
+        std::regex("class=\"tick\" text-anchor=\"middle\">([0-9]+)</text>\n<text "
+                   "[^>]*class=\"tick\" text-anchor=\"middle\">([0-9]+)</text>")));
+    const double scale = gridPaper / (std::stod(match[2]) - std::stod(match[1])); // mm per m
+    ASSERT_TRUE(std::regex_search(svg, match,
+                                  std::regex("Ellipse de confiance 95 % \xC3\x97 ([0-9 ]+)</text>")));
+    std::string factorText = match[1];
+    factorText.erase(std::remove(factorText.begin(), factorText.end(), ' '), factorText.end());
+    const double factor = std::stod(factorText);
+    ASSERT_TRUE(std::regex_search(svg, match,
+                                  std::regex("id=\"scale-ellipse\" "
+                                             "d=\"M([0-9.]+),[0-9.]+V[0-9.]+M[0-9.]+,[0-9.]+H([0-9."
+                                             "]+)M[^>]*>\n<text[^>]*>([0-9]+) mm \\(demi-axe\\)")));
+    EXPECT_NEAR(std::stod(match[2]) - std::stod(match[1]),
+                std::stod(match[3]) / 1000.0 * scale * factor, 0.01);
+    int checked = 0;
+    for (const nlohmann::json& point : report["common_points"]) {
+        const std::string name = point["name"];
+        const std::regex drawn(
+            "<title>" + name +
+            " : [^<]*</title><ellipse cx=\"[0-9.]+\" cy=\"[0-9.]+\" rx=\"([0-9.]+)\" "
+            "ry=\"([0-9.]+)\" transform=\"rotate\\((-?[0-9.]+) ");
+        ASSERT_TRUE(std::regex_search(svg, match, drawn)) << name;
+        const nlohmann::json& ellipse = point["ellipse"];
+        EXPECT_NEAR(std::stod(match[1]), ellipse["a_mm"].get<double>() / 1000.0 * scale * factor,
+                    0.01)
+            << name;
+        EXPECT_NEAR(std::stod(match[2]), ellipse["b_mm"].get<double>() / 1000.0 * scale * factor,
+                    0.01)
+            << name;
+        EXPECT_NEAR(std::stod(match[3]), -0.9 * ellipse["orientation_gon"].get<double>(), 0.01)
+            << name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 16);
+
+    ASSERT_EQ(testing::RunProgram(copy.Root(), "--plot examples/weighted/project.nam").result, 0);
+    EXPECT_EQ(TTempDirectory::Read(copy.File("site.svg")).find("<ellipse"), std::string::npos);
 }
 
 // Tabs, blanks before line ends, long comment lines and names given twice read as a surveyor
