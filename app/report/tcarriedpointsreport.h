@@ -13,11 +13,9 @@ struct TRunOutcome;
 //   {"name": ..., "new_m": [x, y, z], "sigma_mm": [sx, sy, sz],
 //    "ellipsoid": {"semi_axes_mm": [...], "axes": [[...], [...], [...]]},
 //    "ellipse": {"a_mm": ..., "b_mm": ..., "orientation_gon": ...}}
-// new_m are the coordinates the coordinates file writes, unrounded; the precision is that of
-// H(x) (TTransformedPrecision, with the point's old standard deviations from the sigma file
-// or the default when it has any) in those coordinates (TOutputCoordinates), at the run's
-// confidence (TConfidenceRegion). A figure that cannot be had is null. An empty array after a
-// failed computation.
+// new_m are the coordinates the coordinates file writes, unrounded, and the precision is that
+// of H(x) in those coordinates at the run's confidence (TCarriedPointFigures). A figure that
+// cannot be had is null. An empty array after a failed computation.
 //
 // The points are taken in blocks of kBlock: a block's records are formatted on the threads
 // of TConcurrentTasks, one range each, and written in order, so that the memory stays
