@@ -208,6 +208,9 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
     if (fOptions.fPlot) {
         project.SetPlotFile(LocationOf(OutputName(activeName, "svg")));
     }
+    if (fOptions.fHtmlReport) {
+        project.SetHtmlReportFile(LocationOf(OutputName(activeName, "html")));
+    }
     const std::string collisions =
         OutputCollisions(projectName, activeName, passiveFile.GetFullName());
     if (!collisions.empty()) {
@@ -229,6 +232,9 @@ std::string TApplication::OutputCollisions(const std::string& projectName,
     }
     if (fOptions.fPlot) {
         outputs.push_back(OutputName(activeName, "svg"));
+    }
+    if (fOptions.fHtmlReport) {
+        outputs.push_back(OutputName(activeName, "html"));
     }
     const std::pair<const char*, const std::string*> inputs[] = {{"active file", &activeName},
                                                                  {"passive file", &passiveName},

@@ -30,6 +30,8 @@ const char* NameOf(TResultFile file) {
         return "report";
     case TResultFile::kResidualPlot:
         return "plot";
+    case TResultFile::kHtmlReport:
+        return "html";
     }
     return "";
 }
