@@ -211,6 +211,9 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
     if (fOptions.fDistribution.fMethod != TResidualDistribution::TMethod::kNone) {
         project.SetDistribution(fOptions.fDistribution, LocationOf(OutputName(activeName, "CDR")));
     }
+    if (fOptions.fHtmlReport) {
+        project.SetHtmlReportFile(LocationOf(OutputName(activeName, "html")));
+    }
     const std::string collisions =
         OutputCollisions(projectName, activeName, passiveFile.GetFullName());
     if (!collisions.empty()) {
@@ -235,6 +238,9 @@ std::string TApplication::OutputCollisions(const std::string& projectName,
     }
     if (fOptions.fDistribution.fMethod != TResidualDistribution::TMethod::kNone) {
         outputs.push_back(OutputName(activeName, "CDR"));
+    }
+    if (fOptions.fHtmlReport) {
+        outputs.push_back(OutputName(activeName, "html"));
     }
     const std::pair<const char*, const std::string*> inputs[] = {{"active file", &activeName},
                                                                  {"passive file", &passiveName},

@@ -18,8 +18,9 @@ class TProject;
 // Run creates the project, reads the project file (RunProject) and then either computes and
 // writes the results or prints the error text. With the results (or the computation's error
 // report), the option --json writes the quality report (TQualityReport) and --plot the
-// residual plot (TResidualPlot) beside them, as part of the same set of result files
-// (TResultSet): the listing's name with the extension "json" or "svg". Before it reads the
+// residual plot (TResidualPlot) and --report the report for people (THtmlReport) beside them,
+// as part of the same set of result files (TResultSet): the listing's name with the extension
+// "json", "svg" or "html". Before it reads the
 // inputs, a run finishes or undoes the commits of result files that interrupted runs left in
 // the active file's directory and removes their temporary files, with a warning each. Its
 // result is the exit code:
@@ -49,8 +50,8 @@ class TProject;
 //
 // The output files lie beside the active file: its full name without the last three
 // characters (nothing is dropped from a name shorter than that), followed by "KLV", "PUN"
-// and "COO" (and "json", "svg" for the options --json, --plot). A result file that is the
-// active, passive or project file (the same file after following links) stops the run
+// and "COO" (and "json", "svg", "html" for the options --json, --plot, --report). A result file
+// that is the active, passive or project file (the same file after following links) stops the run
 // before anything is read or written: one line per such file names both, exit code 1.
 //
 // Destroying the application deletes the project and releases the reference-system

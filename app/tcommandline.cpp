@@ -85,6 +85,7 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments, const char* 
             }
             bool* const option = argument == "--json"               ? &fOptions.fJsonReport
                                  : argument == "--plot"             ? &fOptions.fPlot
+                                 : argument == "--report"           ? &fOptions.fHtmlReport
                                  : argument == "--apriori-variance" ? &fOptions.fAprioriVariance
                                                                     : nullptr;
             if (option == nullptr) {
@@ -172,7 +173,7 @@ std::string TCommandLine::SetValueOption(const std::string& name, const std::str
 }
 
 std::string TCommandLine::Usage() {
-    return "Usage: kelvo [--json] [--plot] [--threads N] [options] [--] [PROJECT_FILE]\n"
+    return "Usage: kelvo [--json] [--plot] [--report] [options] [--] [PROJECT_FILE]\n"
            "       kelvo --help | --version\n"
            "Estimates the 3D similarity transformation between two coordinate systems from\n"
            "common points. PROJECT_FILE (default: the file c:\\temp\\file.nam in the current\n"
@@ -181,6 +182,7 @@ std::string TCommandLine::Usage() {
            "(.PUN) and the coordinates file (.COO) beside the active file.\n"
            "  --json  also write the quality report (.json) beside them\n"
            "  --plot  also write the residual plot (.svg) beside them\n"
+           "  --report  also write the report for people (.html, with the plot) beside them\n"
            "  --threads N  use at most N threads (1: none besides the main one; default: the\n"
            "          hardware's, or the environment variable KELVO_THREADS)\n"
            "  --sigma-new PLAN[,HEIGHT], --sigma-old PLAN[,HEIGHT]  a-priori standard\n"

@@ -15,6 +15,8 @@ struct TRunOptions {
     bool fJsonReport = false;
     // --plot: the residual plot (the listing's name with the extension "svg").
     bool fPlot = false;
+    // --report: the report for people (the listing's name with the extension "html").
+    bool fHtmlReport = false;
     // --sigma-new, --sigma-old PLAN[,HEIGHT]: the texts as given (TSigmaFile::ParseDefault
     // accepted them); empty when not given. --sigmas FILE: the sigma file, or empty.
     std::string fSigmaNew;
@@ -43,7 +45,8 @@ struct TRunOptions {
 //                          options, for a name that starts with "-"
 //   kelvo --help           prints the usage to standard output
 //   kelvo --version        prints the version to standard output
-// OPTIONS are --json, --plot and --apriori-variance, and the options with a value, given as
+// OPTIONS are --json, --plot, --report and --apriori-variance, and the options with a value, given
+// as
 // "--name VALUE" or "--name=VALUE": --sigma-new, --sigma-old (PLAN[,HEIGHT] in millimetres),
 // --sigmas FILE, --alpha, --power, --confidence (numbers in (0, 1)), --distribute METHOD,
 // --threads N (a whole

@@ -12,6 +12,7 @@
 #include "numeric/tpositionvector.h"
 #include "projectframework/streamformatters/tpointformatter.h"
 #include "registry/trefsystemfactory.h"
+#include "report/thtmlreport.h"
 #include "report/tqualityreport.h"
 #include "report/tresidualplot.h"
 #include "report/trunoutcome.h"
@@ -246,6 +247,9 @@ bool TProject::WriteFiles(std::vector<std::pair<TResultFile, TFileLocation>> fil
     if (!fPlotFile.GetFullName().empty()) {
         files.emplace_back(TResultFile::kResidualPlot, fPlotFile);
     }
+    if (!fHtmlReportFile.GetFullName().empty()) {
+        files.emplace_back(TResultFile::kHtmlReport, fHtmlReportFile);
+    }
     const std::size_t count = files.size();
     std::vector<std::string> names;
     for (const auto& file : files) {
@@ -357,15 +361,18 @@ bool TProject::WriteResultFile(TResultFile file, const TFileLocation& output,
         return written;
     }
     case TResultFile::kQualityReport:
-    case TResultFile::kResidualPlot: {
+    case TResultFile::kResidualPlot:
+    case TResultFile::kHtmlReport: {
         std::ofstream stream(output.GetFullName(), std::ios::binary | std::ios::trunc);
         errno = 0;
         const TRunOutcome run{*this,    fComputation,  fCarried,
                               &fSigmas, fTestSettings, IsDistributing() ? &fDistributed : nullptr};
         if (file == TResultFile::kQualityReport) {
             TQualityReport::Write(run, stream);
-        } else {
+        } else if (file == TResultFile::kResidualPlot) {
             TResidualPlot(run).Write(stream);
+        } else {
+            THtmlReport::Write(run, stream);
         }
         stream.flush();
         if (!stream) {

@@ -38,6 +38,7 @@ public:
         kQualityReport,          // the quality report (--json)
         kResidualPlot,           // the residual plot (--plot)
         kDistributedCoordinates, // the distributed coordinates file (--distribute)
+        kHtmlReport,             // the report for people (--report)
     };
 
     TProject();
@@ -53,8 +54,8 @@ public:
     const TFileLocation& GetPunchFile() const { return fPunchFile; }
     void SetCoordinatesFile(const TFileLocation& location) { fCoordinatesFile = location; }
     const TFileLocation& GetCoordinatesFile() const { return fCoordinatesFile; }
-    // The quality report and the residual plot, written with the result files when their
-    // names are set (not empty).
+    // The quality report, the residual plot and the report for people, written with the result
+    // files when their names are set (not empty).
     void SetReportFile(const TFileLocation& location) { fReportFile = location; }
     const TFileLocation& GetReportFile() const { return fReportFile; }
     void SetPlotFile(const TFileLocation& location) { fPlotFile = location; }
@@ -70,6 +71,8 @@ public:
     bool IsDistributing() const {
         return fDistributionSettings.fMethod != TResidualDistribution::TMethod::kNone;
     }
+    void SetHtmlReportFile(const TFileLocation& location) { fHtmlReportFile = location; }
+    const TFileLocation& GetHtmlReportFile() const { return fHtmlReportFile; }
 
     // Gives the locations to the active and passive point files and reads both files. Each
     // failure puts its heading in front of the error text gathered so far:
@@ -108,16 +111,18 @@ public:
 
     // Writes the results: the results listing, the punch file and the coordinates file; or,
     // when the error text is not empty, the results listing holding the error report alone;
-    // and with either the quality report and the residual plot when their names are set.
+    // and with either the quality report, the residual plot and the report for people when
+    // their names are set.
     // With the results, the warnings about the solution's geometry (TGeometryWarnings: common
     // points nearly on one line, carried points beyond the common points) join the warnings.
     // The files are one set (TResultSet): every name is checked and gets its temporary file
     // before anything is written; the three files are written at the same time, each on a
-    // thread of its own, then the report and the plot; only when every file was written
+    // thread of its own, then the reports and the plot; only when every file was written
     // completely and made durable is the set renamed into place, all of it or none. So a
     // failure leaves every older result file as it was, and no temporary file remains. What
     // a failure reports is the first file of the set, in the order listing, punch file,
-    // coordinates file, report, plot, that could not be created, written or renamed, with the
+    // coordinates file, report, plot, report for people, that could not be created, written or
+    // renamed, with the
     // system's reason.
     //
     // False when a file could not be created, written or renamed: GetOutputErrorText then
@@ -186,7 +191,8 @@ private:
     // count (their point failures join fPointFailures; the warnings of all of them, when all
     // were written, join fResultWarnings).
     //
-    // The quality report and the residual plot (when their names are set) join the set: they
+    // The quality report, the residual plot and the report for people (when their names are
+    // set) join the set: they
     // are written after the other files (whose warnings they list), once `beforeReport` has
     // run, and the whole set is replaced at once (TResultSet) or not at all.
     bool WriteFiles(std::vector<std::pair<TResultFile, TFileLocation>> files,
@@ -219,6 +225,7 @@ private:
     TResidualDistribution::TSettings fDistributionSettings;
     TFileLocation fDistributedFile;
     TDistributedCoordinates fDistributed;
+    TFileLocation fHtmlReportFile;
     TComputation fComputation;
     TSigmaFile fSigmas;
     TTestSettings fTestSettings;

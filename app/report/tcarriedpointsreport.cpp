@@ -10,16 +10,11 @@
 
 #include "estimation/tcarriedpoints.h"
 #include "estimation/tcomputation.h"
-#include "estimation/tconfidenceregion.h"
-#include "estimation/ttransformedprecision.h"
-#include "estimation/tweightedsimilarity.h"
 #include "input/tlatin1text.h"
 #include "input/tprojectinputs.h"
-#include "input/tsigmafile.h"
-#include "registry/trefsystemfactory.h"
+#include "report/tcarriedpointfigures.h"
 #include "report/trunoutcome.h"
 #include "results/tdistributedcoordinates.h"
-#include "results/toutputcoordinates.h"
 #include "tconcurrenttasks.h"
 #include "tprogramend.h"
 
@@ -54,23 +49,14 @@ void AppendTriple(std::string& text, const double v[3], double factor) {
     text += ']';
 }
 
-// What the records of a run share; read by every thread at once.
-struct TContext {
-    const TRunOutcome& run;
-    const TTransformedPrecision& precision;
-    bool precise;
-    const TOutputCoordinates& output;
-    const TConfidenceRegion& region;
-};
-
 // With a residual distribution: the point's correction and its length, millimetres.
-void AppendCorrection(const TContext& context, std::size_t place, std::string& text) {
-    if (context.run.fDistribution == nullptr) {
+void AppendCorrection(const TRunOutcome& run, std::size_t place, std::string& text) {
+    if (run.fDistribution == nullptr) {
         return;
     }
     double correction[3];
     text += ", \"correction_mm\": ";
-    if (!context.run.fDistribution->GetCarried(place, correction)) {
+    if (!run.fDistribution->GetCarried(place, correction)) {
         text += "null, \"correction_length_mm\": null";
         return;
     }
@@ -82,95 +68,58 @@ void AppendCorrection(const TContext& context, std::size_t place, std::string& t
 }
 
 // The record of the point at this place of the transform list.
-void AppendRecord(const TContext& context, std::size_t place, std::string& text) {
-    const TSpatialPoint& point = context.run.fInputs.GetTransformList().GetPointList()[place];
+void AppendRecord(const TRunOutcome& run, const TCarriedPointFigures& figures, std::size_t place,
+                  std::string& text) {
+    const TSpatialPoint& point = run.fInputs.GetTransformList().GetPointList()[place];
     text += "{\"name\": ";
     text += nlohmann::json(TLatin1Text::ToUtf8(point.GetNameText()))
                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    TPositionVector carried(0);
-    double cartesian[3];
-    double coordinates[3];
-    double covariance[3][3] = {};
-    double outCovariance[3][3];
-    TPointPrecision figures;
-    bool converted = false;
-    bool figured = false;
-    if (context.run.fCarried.Get(place, carried)) {
-        for (int c = 0; c < 3; ++c) {
-            cartesian[c] = carried.GetComponent(c);
-        }
-        double old[3][3];
-        const double(*oldCovariance)[3] =
-            context.precise && TCarriedPointsReport::OldCovariance(context.run, point, old)
-                ? old
-                : nullptr;
-        if (context.precise) {
-            context.precision.CovarianceOfImage(cartesian, oldCovariance, covariance);
-        }
-        converted = context.output.Carried(cartesian, covariance, coordinates, outCovariance);
-        figured = converted && context.precise && context.region.Compute(outCovariance, figures);
-    }
+    const TCarriedPointFigure figure = figures.At(place);
     text += ", \"new_m\": ";
-    if (converted) {
-        AppendTriple(text, coordinates, 1.0);
+    if (figure.fConverted) {
+        AppendTriple(text, figure.fCoordinates, 1.0);
     } else {
         text += "null";
     }
-    if (!figured) {
+    if (!figure.fFigured) {
         text += ", \"sigma_mm\": null, \"ellipsoid\": null, \"ellipse\": null";
-        AppendCorrection(context, place, text);
+        AppendCorrection(run, place, text);
         text += '}';
         return;
     }
+    const TPointPrecision& precision = figure.fPrecision;
     text += ", \"sigma_mm\": ";
-    AppendTriple(text, figures.fSigma, 1000.0);
+    AppendTriple(text, precision.fSigma, 1000.0);
     text += ", \"ellipsoid\": {\"semi_axes_mm\": ";
-    AppendTriple(text, figures.fSemiAxes, 1000.0);
+    AppendTriple(text, precision.fSemiAxes, 1000.0);
     text += ", \"axes\": [";
     for (int k = 0; k < 3; ++k) {
         if (k > 0) {
             text += ", ";
         }
-        AppendTriple(text, figures.fAxes[k], 1.0);
+        AppendTriple(text, precision.fAxes[k], 1.0);
     }
     text += "]}, \"ellipse\": {\"a_mm\": ";
-    AppendNumber(text, figures.fEllipseA * 1000.0);
+    AppendNumber(text, precision.fEllipseA * 1000.0);
     text += ", \"b_mm\": ";
-    AppendNumber(text, figures.fEllipseB * 1000.0);
+    AppendNumber(text, precision.fEllipseB * 1000.0);
     text += ", \"orientation_gon\": ";
-    AppendNumber(text, figures.fOrientation);
+    AppendNumber(text, precision.fOrientation);
     text += '}';
-    AppendCorrection(context, place, text);
+    AppendCorrection(run, place, text);
     text += '}';
 }
 
 } // namespace
 
-bool TCarriedPointsReport::OldCovariance(const TRunOutcome& run, const TSpatialPoint& point,
-                                         double (&covariance)[3][3]) {
-    if (run.fSigmas == nullptr) {
-        return false;
-    }
-    double sigma[3];
-    run.fSigmas->Get(point.GetNameText(), TSigmaFile::kOld, sigma);
-    return (sigma[0] > 0.0 || sigma[1] > 0.0 || sigma[2] > 0.0) &&
-           TPointCovariance::Propagate(point, sigma, TRefSystemFactory::Instance().FrameById(0),
-                                       covariance);
-}
-
 void TCarriedPointsReport::Write(const TRunOutcome& run, std::ostream& out) {
-    const TComputation& computation = run.fComputation;
     const std::size_t count =
         std::min(run.fCarried.Size(), run.fInputs.GetTransformList().GetPointList().Size());
-    if (count == 0 || !run.fInputs.GetErrorText().empty() || !computation.HasSolution()) {
+    if (count == 0 || !run.fInputs.GetErrorText().empty() || !run.fComputation.HasSolution()) {
         out << "[]";
         return;
     }
-    TTransformedPrecision precision;
-    const bool precise = precision.Compute(computation, run.fTestSettings.fAprioriVariance);
-    const TOutputCoordinates output(run.fInputs.GetActivePointFile(), computation.GetModel());
-    const TConfidenceRegion region(run.fTestSettings.fConfidence);
-    const TContext context{run, precision, precise, output, region};
+    const TCarriedPointFigures figures(run);
 
     out << "[";
     std::vector<std::string> texts(TConcurrentTasks::ThreadCount());
@@ -184,7 +133,7 @@ void TCarriedPointsReport::Write(const TRunOutcome& run, std::ostream& out) {
                 text.clear();
                 for (std::size_t i = first + ranges[part]; i < first + ranges[part + 1]; ++i) {
                     text += i == 0 ? "\n    " : ",\n    ";
-                    AppendRecord(context, i, text);
+                    AppendRecord(run, figures, i, text);
                 }
             });
         for (std::size_t part = 0; part < parts; ++part) {

@@ -6,7 +6,6 @@
 
 namespace kelvo {
 
-class TSpatialPoint;
 struct TRunOutcome;
 
 // The member "carried_points" of the quality report: one record per point of the transform
@@ -16,11 +15,9 @@ struct TRunOutcome;
 //    "ellipse": {"a_mm": ..., "b_mm": ..., "orientation_gon": ...}}
 // and, with a residual distribution, "correction_mm": [dx, dy, dz] and "correction_length_mm"
 // before the closing brace.
-// new_m are the coordinates the coordinates file writes, unrounded; the precision is that of
-// H(x) (TTransformedPrecision, with the point's old standard deviations from the sigma file
-// or the default when it has any) in those coordinates (TOutputCoordinates), at the run's
-// confidence (TConfidenceRegion). A figure that cannot be had is null. An empty array after a
-// failed computation.
+// new_m are the coordinates the coordinates file writes, unrounded, and the precision is that
+// of H(x) in those coordinates at the run's confidence (TCarriedPointFigures). A figure that
+// cannot be had is null. An empty array after a failed computation.
 //
 // The points are taken in blocks of kBlock: a block's records are formatted on the threads
 // of TConcurrentTasks, one range each, and written in order, so that the memory stays
@@ -32,12 +29,6 @@ public:
     // Writes the array, from "[" to "]"; its elements are indented as members of the
     // report's top-level object ("carried_points" at two blanks).
     static void Write(const TRunOutcome& run, std::ostream& out);
-
-    // The old-system covariance of a point of the transform list in the Cartesian frame of
-    // the estimation, from its sigma file line or the old default; false when it has none
-    // (error-free old coordinates).
-    static bool OldCovariance(const TRunOutcome& run, const TSpatialPoint& point,
-                              double (&covariance)[3][3]);
 };
 
 } // namespace kelvo

@@ -20,7 +20,8 @@
 #include "numeric/tpositionvector.h"
 #include "points/tspatialpoint.h"
 #include "registry/trefsystemfactory.h"
-#include "report/tcarriedpointsreport.h"
+#include "report/tcarriedpointfigures.h"
+#include "report/tmarkuptext.h"
 #include "report/tplotgeometry.h"
 #include "report/trunoutcome.h"
 #include "results/tlistingwriter.h"
@@ -38,13 +39,7 @@ const char* const kEllipseColour = "#1565c0";
 
 // The value with these decimals; never "-0".
 std::string Fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string result = text;
-    if (result[0] == '-' && result.find_first_not_of("-0.") == std::string::npos) {
-        result.erase(0, 1);
-    }
-    return result;
+    return TMarkupText::Fixed(value, decimals);
 }
 
 // The value with at most these decimals, without trailing zeros: 0.025 for 0.0250000.
@@ -119,31 +114,7 @@ std::string NiceText(double value) {
 // The Latin-1 text as UTF-8 character data or attribute value: markup characters escaped,
 // control characters that XML 1.0 does not allow replaced by U+FFFD.
 std::string Xml(const std::string& latin1) {
-    std::string escaped;
-    escaped.reserve(latin1.size());
-    for (const char c : TLatin1Text::ToUtf8(latin1)) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-                escaped += "\xEF\xBF\xBD";
-            } else {
-                escaped += c;
-            }
-        }
-    }
-    return escaped;
+    return TMarkupText::Escape(TLatin1Text::ToUtf8(latin1), TMarkupText::TDialect::kXml);
 }
 
 // "n point" with the French plural ("0 rejeté", "2 rejetés").
@@ -308,7 +279,7 @@ void TPlotWriter::GatherEllipses() {
                                      position.GetComponent(2)};
             double old[3][3];
             const bool oldErrors =
-                TCarriedPointsReport::OldCovariance(fRun, carried[point.fTag], old);
+                TCarriedPointFigures::OldCovariance(fRun, carried[point.fTag], old);
             precision.CovarianceOfImage(image, oldErrors ? old : nullptr, covariance);
         } else {
             const TPositionVector& position = observations[point.fTag].GetOldPosition();

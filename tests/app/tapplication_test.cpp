@@ -173,7 +173,16 @@ TEST(TApplicationTest, RefusesAResultFileThatIsAnInputFile) {
          "project.nam",
          "The result file \"<dir>/site.svg\" is the passive file \"<dir>/site.svg\": give the "
          "input file another name\n"},
+        {"the passive file is the report for people",
+         {"--report"},
+         "site.ACT",
+         "site.html",
+         "",
+         "project.nam",
+         "The result file \"<dir>/site.html\" is the passive file \"<dir>/site.html\": give the "
+         "input file another name\n"},
         {"a plot's name without --plot", {}, "site.ACT", "site.svg", "", "project.nam", ""},
+        {"a report's name without --report", {}, "site.ACT", "site.html", "", "project.nam", ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -385,7 +394,7 @@ TEST(TProgramTest, AnswersHelpVersionAndWrongCommandLinesWithoutRunning) {
     };
     for (const TCase& c :
          {TCase{"--help", 0,
-                "Usage: kelvo [--json] [--plot] [--threads N] [options] [--] [PROJECT_FILE]", ""},
+                "Usage: kelvo [--json] [--plot] [--report] [options] [--] [PROJECT_FILE]", ""},
           TCase{"--version", 0, std::string("kelvo ") + KELVO_VERSION + "\n", ""},
           TCase{"--verbose", 64, "", "kelvo: unknown option '--verbose'\nUsage:"},
           TCase{"a.nam b.nam", 64, "", "kelvo: more than one project file"}}) {

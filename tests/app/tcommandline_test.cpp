@@ -39,6 +39,9 @@ TEST(TCommandLineTest, ParsesEveryFormOfTheCommandLine) {
         {{"--json"}, TAction::kRun, "c:\\temp\\file.nam"},
         {{"site.nam", "--json"}, TAction::kUsageError, "option '--json' after the project file"},
         {{"--plot", "--plot", "site.nam"}, TAction::kUsageError, "option '--plot' given twice"},
+        {{"site.nam", "--report"},
+         TAction::kUsageError,
+         "option '--report' after the project file"},
         {{"--", "--json", "site.nam"}, TAction::kUsageError, "more than one project file given"},
         {{"--json", "--help"}, TAction::kUsageError, "'--help' must be used alone"},
         {{"--threads", "2", "site.nam"}, TAction::kRun, "site.nam"},
@@ -114,15 +117,19 @@ TEST(TCommandLineTest, RecordsTheOptionsOfARun) {
         std::vector<std::string> arguments;
         bool json;
         bool plot;
+        bool report;
     };
     for (const TOptionsCase& c :
-         {TOptionsCase{{"site.nam"}, false, false},
-          TOptionsCase{{"--json", "site.nam"}, true, false}, TOptionsCase{{"--plot"}, false, true},
-          TOptionsCase{{"--plot", "--json", "--", "site.nam"}, true, true}}) {
+         {TOptionsCase{{"site.nam"}, false, false, false},
+          TOptionsCase{{"--json", "site.nam"}, true, false, false},
+          TOptionsCase{{"--plot"}, false, true, false},
+          TOptionsCase{{"--report", "site.nam"}, false, false, true},
+          TOptionsCase{{"--plot", "--report", "--json", "--", "site.nam"}, true, true, true}}) {
         const TCommandLine commandLine(c.arguments);
         ASSERT_EQ(commandLine.GetAction(), TAction::kRun);
         EXPECT_EQ(commandLine.GetOptions().fJsonReport, c.json);
         EXPECT_EQ(commandLine.GetOptions().fPlot, c.plot);
+        EXPECT_EQ(commandLine.GetOptions().fHtmlReport, c.report);
     }
 }
 
@@ -184,7 +191,7 @@ TEST(TCommandLineTest, TakesTheArgumentsAfterTheProgramName) {
 TEST(TCommandLineTest, UsageNamesTheFilesTheExitCodesAndTheReadme) {
     const std::string usage = TCommandLine::Usage();
     for (const char* part :
-         {"Usage: kelvo [--json] [--plot] [--threads N] [options] [--] [PROJECT_FILE]",
+         {"Usage: kelvo [--json] [--plot] [--report] [options] [--] [PROJECT_FILE]",
           "c:\\temp\\file.nam", ".KLV", ".PUN", ".COO", "6 computation failed", "README.md"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }

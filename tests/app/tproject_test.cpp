@@ -32,6 +32,8 @@ const char* NameOf(TResultFile file) {
         return "plot";
     case TResultFile::kDistributedCoordinates:
         return "distributed";
+    case TResultFile::kHtmlReport:
+        return "html";
     }
     return "";
 }
