@@ -23,6 +23,7 @@
 #include "report/tmarkuptext.h"
 #include "report/tqualityreport.h"
 #include "report/tresidualplot.h"
+#include "results/tdistributedcoordinates.h"
 #include "results/tlistingwriter.h"
 
 namespace kelvo {
@@ -615,18 +616,24 @@ void THtmlWriter::WriteCarriedPoints() {
     const TCarriedPointFigures figures(fRun);
     const std::size_t shown = std::min(figures.Count(), THtmlReport::kMaxCarriedRows);
     const double confidence = fReport["test_settings"]["confidence"].get<double>();
+    // With a residual distribution, each point's correction in the distributed file.
+    const TDistributedCoordinates* const distributed = fRun.fDistribution;
     fOut << "<section id=\"transformes\">\n<h2>Points transform\xC3\xA9s</h2>\n";
     BeginTable("table-transformes",
                std::string("<tr><th></th><th colspan=\"3\">Coordonn\xC3\xA9"
                            "es (m)</th><th colspan=\"3\">\xC3\x89"
                            "carts types (mm)</th><th colspan=\"3\">Ellipse horizontale \xC3\xA0 ") +
-                   Fixed(confidence * 100.0, 0) +
-                   "\xC2\xA0%</th></tr>\n<tr><th class=\"t\">Nom</th><th>X</th><th>Y</th><th>" +
-                   fHeight +
+                   Fixed(confidence * 100.0, 0) + "\xC2\xA0%</th>" +
+                   (distributed ? "<th colspan=\"4\">Correction (mm)</th>" : "") +
+                   "</tr>\n<tr><th class=\"t\">Nom</th><th>X</th><th>Y</th><th>" + fHeight +
                    "</th><th>\xCF\x83<sub>x</sub></th><th>\xCF\x83<sub>y</sub></th><th>"
                    "\xCF\x83<sub>" +
                    (fHeight[0] == 'Z' ? "z" : "h") +
-                   "</sub></th><th>a (mm)</th><th>b (mm)</th><th>Orientation (gon)</th></tr>\n");
+                   "</sub></th><th>a (mm)</th><th>b (mm)</th><th>Orientation (gon)</th>" +
+                   (distributed ? std::string("<th>dx</th><th>dy</th><th>d") +
+                                      (fHeight[0] == 'Z' ? "z" : "h") + "</th><th>|d|</th>"
+                                : std::string()) +
+                   "</tr>\n");
     for (std::size_t i = 0; i < shown; ++i) {
         const TCarriedPointFigure figure = figures.At(i);
         fOut << "<tr>";
@@ -641,6 +648,18 @@ void THtmlWriter::WriteCarriedPoints() {
         Cell(figure.fFigured ? Fixed(p.fEllipseA * 1000.0, 1) : kNone);
         Cell(figure.fFigured ? Fixed(p.fEllipseB * 1000.0, 1) : kNone);
         Cell(figure.fFigured ? Fixed(p.fOrientation, 1) : kNone);
+        double correction[3];
+        if (distributed != nullptr) {
+            const bool corrected = distributed->GetCarried(i, correction);
+            for (int c = 0; c < 3; ++c) {
+                Cell(corrected ? Fixed(correction[c] * 1000.0, 1) : kNone);
+            }
+            Cell(corrected ? Fixed(1000.0 * std::sqrt(correction[0] * correction[0] +
+                                                      correction[1] * correction[1] +
+                                                      correction[2] * correction[2]),
+                                   1)
+                           : kNone);
+        }
         fOut << "</tr>\n";
     }
     EndTable();

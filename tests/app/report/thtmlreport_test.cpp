@@ -4,6 +4,8 @@
 // What a browser makes of the report is tested by tests/app/report/browser/htmlreport.py.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -159,6 +161,27 @@ TEST(HtmlReport, ListsTheFirstCarriedPointsAndCountsTheOthers) {
         EXPECT_NE(text.find("site.json"), std::string::npos) << text;
         EXPECT_NE(text.find("site.COO"), std::string::npos) << text;
     }
+}
+
+// With --distribute the table of the carried points gains each point's correction, the JSON
+// report's to the tenth of a millimetre.
+TEST(HtmlReport, GivesTheCarriedPointsCorrections) {
+    TTempDirectory directory;
+    const TRun run = RunMain({"--report", "--json", "--distribute", "idw",
+                              WriteProject(directory, NewPoints(), OldPoints())});
+    ASSERT_EQ(run.result, 0) << run.err;
+    const std::string html = TTempDirectory::Read(directory / "site.html");
+    EXPECT_NE(html.find("<th colspan=\"4\">Correction (mm)</th>"), std::string::npos);
+    const nlohmann::json report =
+        nlohmann::json::parse(TTempDirectory::Read(directory / "site.json"));
+    const nlohmann::json& point = report["carried_points"][0];
+    std::string row = "<td class=\"t\">N&quot;1</td>";
+    const std::size_t at = html.find(row);
+    ASSERT_NE(at, std::string::npos);
+    const std::string cells = html.substr(at, html.find("</tr>", at) - at);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f</td>", point["correction_length_mm"].get<double>());
+    EXPECT_NE(cells.rfind(text), std::string::npos) << cells;
 }
 
 // The report belongs to the set of result files: when it cannot be written, none of the set
