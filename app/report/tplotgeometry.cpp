@@ -158,6 +158,13 @@ void TPlotGeometry::PlacePoints() {
     const auto place = [this](std::size_t i) {
         const TPoint& point = fPoints[i];
         TPlaced placed{i, PaperX(point.fX), PaperY(point.fY), {}, {}, {}, {}};
+        if (point.fKind == TKind::kCarried && (point.fD[0] != 0.0 || point.fD[1] != 0.0)) {
+            // A carried point's correction of the residual distribution, on the residuals'
+            // scale.
+            placed.fArrow =
+                Drawn(point.fD[0] * 1000.0 * fArrowScale, -(point.fD[1] * 1000.0) * fArrowScale);
+            placed.fArrow.fShown = std::hypot(placed.fArrow.fDx, placed.fArrow.fDy) >= kLeastDrawn;
+        }
         if (point.fKind == TKind::kAccepted || point.fKind == TKind::kRejected) {
             // Paper y runs downwards, ground y upwards.
             placed.fArrow =
@@ -247,7 +254,8 @@ void TPlotGeometry::PlaceNames() {
     }
 }
 
-TPlotGeometry::TLegend TPlotGeometry::Legend(bool solved, bool pointsNote, bool carriedNote) const {
+TPlotGeometry::TLegend TPlotGeometry::Legend(bool solved, bool pointsNote, bool carriedNote,
+                                             bool corrections) const {
     TLegend legend;
     legend.fX = kLegendLeft;
     double y = fTop + 3.0;
@@ -283,6 +291,11 @@ TPlotGeometry::TLegend TPlotGeometry::Legend(bool solved, bool pointsNote, bool 
         y += 6.0;
         legend.fCut = y;
         y += 7.0;
+        if (corrections) {
+            y += 1.0;
+            legend.fCorrection = y;
+            y += 7.0;
+        }
         if (HasEllipses()) {
             y += 1.0;
             legend.fEllipse = y;

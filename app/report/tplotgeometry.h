@@ -64,7 +64,9 @@ public:
     enum class TKind { kAccepted, kRejected, kCarried, kActive };
 
     // A point to draw: its kind, its plan position x, y (metres; NaN when it has none: it is
-    // counted but not drawn), its residual d = H(x) - X (metres; zero but for common points),
+    // counted but not drawn), its residual d = H(x) - X (metres; zero but for common points;
+    // for a carried point its correction of the residual distribution, drawn as an arrow on
+    // the residuals' scale, when there is one),
     // the number of characters of its name as written (0: no name) and the caller's number
     // of the point, handed back with its placement.
     struct TPoint {
@@ -150,6 +152,7 @@ public:
         double fHeightBarLength = 0.0;
         double fHeightBarValue = 0.0;
         double fCut = 0.0;
+        double fCorrection = 0.0;
         double fEllipse = 0.0;
         double fEllipseBar = 0.0;
         double fEllipseBarLength = 0.0;
@@ -208,9 +211,10 @@ public:
     double EllipseFactor() const { return fEllipseFactor; }
     double EllipseScale() const { return fEllipseScale; }
 
-    // The legend of a solved run, with the notes of thinned accepted and carried points, or
-    // of a failed one, with the note of thinned active points.
-    TLegend Legend(bool solved, bool pointsNote, bool carriedNote) const;
+    // The legend of a solved run, with the notes of thinned accepted and carried points and
+    // the row of the corrections when asked for, or of a failed one, with the note of thinned
+    // active points.
+    TLegend Legend(bool solved, bool pointsNote, bool carriedNote, bool corrections = false) const;
 
     // The thinning: of `count` points, those whose position (given by `position`; false for a
     // point without one) falls into the rectangle [left, left + width) x [bottom, bottom +

@@ -24,6 +24,7 @@
 #include "report/tmarkuptext.h"
 #include "report/tplotgeometry.h"
 #include "report/trunoutcome.h"
+#include "results/tdistributedcoordinates.h"
 #include "results/tlistingwriter.h"
 
 namespace kelvo {
@@ -36,6 +37,8 @@ const char* const kLeaderColour = "#555";
 // The confidence ellipses, drawn with presentation attributes (the style sheet stays that of
 // every plot).
 const char* const kEllipseColour = "#1565c0";
+// The corrections of the residual distribution on the carried points.
+const char* const kCorrectionColour = "#2e7d32";
 
 // The value with these decimals; never "-0".
 std::string Fixed(double value, int decimals) {
@@ -326,6 +329,12 @@ void TPlotWriter::GatherCarried() {
             point.fX = position.GetComponent(0);
             point.fY = position.GetComponent(1);
         }
+        double correction[3];
+        if (fRun.fDistribution != nullptr && fRun.fDistribution->GetCarried(i, correction)) {
+            for (int c = 0; c < 3; ++c) {
+                point.fD[c] = correction[c];
+            }
+        }
         point.fNameLength = Name(point).size();
         fPoints.push_back(point);
     }
@@ -444,6 +453,12 @@ void TPlotWriter::Write() {
                 "markerHeight=\"5\" orient=\"auto\"><path d=\"M0,1 L10,5 L0,9 z\" fill=\""
              << colour << "\"/></marker>\n";
     }
+    if (fRun.fDistribution != nullptr) {
+        fOut << "<marker id=\"head-correction\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" "
+                "markerWidth=\"5\" markerHeight=\"5\" orient=\"auto\"><path d=\"M0,1 L10,5 "
+                "L0,9 z\" fill=\""
+             << kCorrectionColour << "\"/></marker>\n";
+    }
     fOut << "</defs>\n";
     for (std::size_t i = 0; i < fHeader.size(); ++i) {
         // The date line stands alone on its line of the file.
@@ -535,6 +550,12 @@ void TPlotWriter::WritePoint(const TPlotGeometry& geometry, const TPlotGeometry:
             fOut << "<g><title>" << name << "</title>";
         }
         WriteEllipse(placed);
+        if (placed.fArrow.fShown) {
+            fOut << "<line x1=\"" << P(placed.fX) << "\" y1=\"" << P(placed.fY) << "\" x2=\""
+                 << P(placed.fX + placed.fArrow.fDx) << "\" y2=\""
+                 << P(placed.fY + placed.fArrow.fDy) << "\" stroke=\"" << kCorrectionColour
+                 << "\" stroke-width=\"0.25\" marker-end=\"url(#head-correction)\"/>";
+        }
         fOut << "<circle cx=\"" << P(placed.fX) << "\" cy=\"" << P(placed.fY) << "\" r=\""
              << Trimmed(TPlotGeometry::kCarriedRadius, 2) << "\"/>";
         if (fCarriedNamed) {
@@ -622,8 +643,9 @@ void TPlotWriter::WriteLegend(const TPlotGeometry& geometry) {
     const std::size_t drawn = geometry.DrawnCount(kind);
     const std::size_t carried = fRun.fInputs.GetTransformList().GetPointList().Size();
     const std::size_t carriedDrawn = geometry.DrawnCount(TKind::kCarried);
+    const bool corrections = fSolved && fRun.fDistribution != nullptr;
     const TPlotGeometry::TLegend legend =
-        geometry.Legend(fSolved, drawn < count, fSolved && carriedDrawn < carried);
+        geometry.Legend(fSolved, drawn < count, fSolved && carriedDrawn < carried, corrections);
     Text(x, legend.fHeading, "heading", "L\xE9gende");
     double y = legend.fPoints;
     fOut << "<g class=\"" << (fSolved ? "accepted" : "active") << "\"><circle cx=\"" << P(x + 1.5)
@@ -670,6 +692,16 @@ void TPlotWriter::WriteLegend(const TPlotGeometry& geometry) {
              << P(x + 1.5) << "\" y2=\"" << P(y - 3.0) << "\"/>\n";
         Text(x + 5.0, y - 0.5, "",
              "Tiret\xE9 : coup\xE9 \xE0 " + Fixed(TPlotGeometry::kMaxDrawnLength, 0) + " mm");
+        if (corrections) {
+            y = legend.fCorrection;
+            fOut << "<line x1=\"" << P(x) << "\" y1=\"" << P(y - 0.9) << "\" x2=\"" << P(x + 8.0)
+                 << "\" y2=\"" << P(y - 0.9) << "\" stroke=\"" << kCorrectionColour
+                 << "\" stroke-width=\"0.25\" marker-end=\"url(#head-correction)\"/>\n";
+            Text(x + 10.0, y, "",
+                 "Correction distribu\xE9"
+                 "e \xD7 " +
+                     NiceText(geometry.Factor()));
+        }
         if (geometry.HasEllipses()) {
             y = legend.fEllipse;
             fOut << "<ellipse cx=\"" << P(x + 1.5) << "\" cy=\"" << P(y - 0.9)

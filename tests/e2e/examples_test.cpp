@@ -183,7 +183,7 @@ TEST(ExampleProjects, WeightedPlotDrawsTheEllipsesToTheirStatedScale) {
     const TExampleCopy copy("weighted");
     ASSERT_EQ(testing::RunProgram(copy.Root(), "--sigma-new 5,10 --sigma-old 15 --sigmas "
                                                "examples/weighted/site.sig --json --plot "
-                                               "examples/weighted/project.nam")
+                                               "--distribute idw examples/weighted/project.nam")
                   .result,
               0);
     const std::string svg = TTempDirectory::Read(copy.File("site.svg"));
@@ -199,8 +199,8 @@ TEST(ExampleProjects, WeightedPlotDrawsTheEllipsesToTheirStatedScale) {
         std::regex("class=\"tick\" text-anchor=\"middle\">([0-9]+)</text>\n<text "
                    "[^>]*class=\"tick\" text-anchor=\"middle\">([0-9]+)</text>")));
     const double scale = gridPaper / (std::stod(match[2]) - std::stod(match[1])); // mm per m
-    ASSERT_TRUE(std::regex_search(svg, match,
-                                  std::regex("Ellipse de confiance 95 % \xC3\x97 ([0-9 ]+)</text>")));
+    ASSERT_TRUE(std::regex_search(
+        svg, match, std::regex("Ellipse de confiance 95 % \xC3\x97 ([0-9 ]+)</text>")));
     std::string factorText = match[1];
     factorText.erase(std::remove(factorText.begin(), factorText.end(), ' '), factorText.end());
     const double factor = std::stod(factorText);
@@ -230,6 +230,29 @@ TEST(ExampleProjects, WeightedPlotDrawsTheEllipsesToTheirStatedScale) {
         ++checked;
     }
     EXPECT_EQ(checked, 16);
+    // The carried points' corrections (--distribute): green arrows on the residuals' scale.
+    ASSERT_TRUE(std::regex_search(svg, match,
+                                  std::regex("R\xC3\xA9sidu DX, DY \xC3\x97 ([0-9 ]+)</text>")));
+    std::string residualText = match[1];
+    residualText.erase(std::remove(residualText.begin(), residualText.end(), ' '),
+                       residualText.end());
+    const double residualFactor = std::stod(residualText);
+    checked = 0;
+    for (const nlohmann::json& point : report["carried_points"]) {
+        const std::string name = point["name"];
+        const std::regex arrow("<title>" + name +
+                               "</title><ellipse [^>]*/><line x1=\"([0-9.]+)\" y1=\"([0-9.]+)\" "
+                               "x2=\"([0-9.]+)\" y2=\"([0-9.]+)\" stroke=\"#2e7d32\"");
+        ASSERT_TRUE(std::regex_search(svg, match, arrow)) << name;
+        const double dx = std::stod(match[3]) - std::stod(match[1]);
+        const double dy = std::stod(match[4]) - std::stod(match[2]);
+        const double cx = point["correction_mm"][0].get<double>() / 1000.0 * scale * residualFactor;
+        const double cy = point["correction_mm"][1].get<double>() / 1000.0 * scale * residualFactor;
+        EXPECT_NEAR(dx, cx, 0.01) << name;
+        EXPECT_NEAR(dy, -cy, 0.01) << name; // paper y downwards
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
 
     ASSERT_EQ(testing::RunProgram(copy.Root(), "--plot examples/weighted/project.nam").result, 0);
     EXPECT_EQ(TTempDirectory::Read(copy.File("site.svg")).find("<ellipse"), std::string::npos);
