@@ -87,7 +87,7 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 status=0
 # The reader target reads every input four times, in parts of a few bytes on a worker:
-# short inputs keep it at thousands of inputs a second.
+# short inputs keep it at about 500 inputs a second under the sanitizers, leak check on.
 limits=()
 if [ "$target" = reader ]; then
   limits=(-max_len=512)

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace kelvo {
 
 const char* const TInputEncoding::kWarningCode = "utf-8";
@@ -40,7 +42,14 @@ TInputEncoding TInputEncoding::OfFile(const std::string& path) {
     if (file == nullptr) {
         return encoding;
     }
-    std::vector<unsigned char> block(kBlockSize);
+    // A file shorter than a block is read in one block of its size.
+    std::size_t blockSize = kBlockSize;
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
+        static_cast<std::uint64_t>(status.st_size) < kBlockSize) {
+        blockSize = static_cast<std::size_t>(status.st_size) + 1;
+    }
+    std::vector<unsigned char> block(blockSize);
     bool first = true;
     for (;;) {
         std::size_t size = std::fread(block.data(), 1, block.size(), file);

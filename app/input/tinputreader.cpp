@@ -13,6 +13,7 @@
 #include "points/tspatialpoint.h"
 #include "projectframework/streamformatters/tpointformatter.h"
 #include "tconcurrenttasks.h"
+#include "tworkerpool.h"
 
 namespace kelvo {
 
@@ -108,6 +109,10 @@ std::string ShortestText(double value) {
 
 TInputReader::TInputReader(TProjectInputs& inputs, std::size_t partSize, std::size_t threads)
     : fInputs(inputs), fPartSize(partSize > 0 ? partSize : 1), fThreads(threads) {}
+
+TInputReader::TInputReader(TProjectInputs& inputs, std::size_t partSize, TWorkerPool& workers)
+    : fInputs(inputs), fPartSize(partSize > 0 ? partSize : 1), fThreads(workers.ThreadCount()),
+      fWorkers(&workers) {}
 
 std::size_t TInputReader::DefaultThreads() {
     // Under a thread limit the calling thread, which applies the lines, counts as one.
@@ -377,7 +382,7 @@ TInputReader::TLineNumber TInputReader::ReadPointSection(TPointFormatter& stream
         part.clear();
     };
 
-    TPointSectionParser parser(file, TPointSectionParser::FormatsOf(stream), fThreads);
+    TPointSectionParser parser(file, TPointSectionParser::FormatsOf(stream), fThreads, fWorkers);
     const std::size_t waiting = kPartsPerWorker * (fThreads > 0 ? fThreads : 1);
     std::vector<char> text;
     for (;;) {

@@ -14,6 +14,7 @@ namespace kelvo {
 class TPointFile;
 class TPointFormatter;
 class TProjectInputs;
+class TWorkerPool;
 
 // Reads the active file or the passive file of a project into its point files, and the
 // active file's header into its header values (TProjectInputs); every message goes to the
@@ -111,6 +112,10 @@ public:
     // are read on the calling thread; by default as many as the hardware runs at once).
     explicit TInputReader(TProjectInputs& inputs, std::size_t partSize = kDefaultPartSize,
                           std::size_t threads = DefaultThreads());
+    // Parts of `partSize` bytes read by the threads of `workers`, which outlives the reader
+    // and may serve other readers at the same time: for readings one after the other that
+    // start no threads of their own.
+    TInputReader(TProjectInputs& inputs, std::size_t partSize, TWorkerPool& workers);
     // The hardware's count of threads (TConcurrentTasks::ThreadCount); under a thread limit
     // (TConcurrentTasks::SetThreadLimit) one fewer than the limit.
     static std::size_t DefaultThreads();
@@ -174,6 +179,9 @@ private:
     TProjectInputs& fInputs;
     std::size_t fPartSize;
     std::size_t fThreads;
+    // The pool that reads the parts; null when the point section parser starts fThreads
+    // workers of its own.
+    TWorkerPool* fWorkers = nullptr;
     // The active file's header lines that its line numbers leave out: comment lines before
     // the title, blank lines between the title and the tolerance, comment lines after it.
     TLineNumber fCommentsBeforeTitle = 0;

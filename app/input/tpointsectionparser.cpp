@@ -17,16 +17,22 @@ constexpr std::size_t kTypicalLineLength = 40;
 } // namespace
 
 TPointSectionParser::TPointSectionParser(const TStreamDescription& description,
-                                         const TFormats& formats, std::size_t threads)
+                                         const TFormats& formats, std::size_t threads,
+                                         TWorkerPool* workers)
     : fDescription(description), fFormats(formats) {
-    for (std::size_t i = 0; i < threads; ++i) {
+    if (workers == nullptr && threads > 0) {
+        // No more threads, or no memory to start one: fewer workers (the pool keeps the
+        // ones started and joins them as ever).
         try {
-            fWorkers.emplace_back(&TPointSectionParser::Work, this);
+            fOwnWorkers = std::make_unique<TWorkerPool>(threads);
         } catch (const std::exception&) {
-            // No more threads, or no memory to start one: fewer workers (the ones started stay
-            // and are joined as ever); with none, Submit reads the parts itself.
-            break;
+            // No memory for the pool itself: no workers.
         }
+        workers = fOwnWorkers.get();
+    }
+    // With no thread to be had, Submit reads the parts itself.
+    if (workers != nullptr && workers->ThreadCount() > 0) {
+        fWorkers = workers;
     }
 }
 
@@ -36,14 +42,14 @@ TPointSectionParser::~TPointSectionParser() {
 
 void TPointSectionParser::StopWorkers() {
     {
-        const std::lock_guard<std::mutex> lock(fMutex);
+        std::unique_lock<std::mutex> lock(fMutex);
         fStopping = true;
+        fQueue.clear();
+        // The jobs still posted find the queue empty; none touches the parser after this.
+        fChanged.wait(lock, [this] { return fPosted == 0; });
+        fWorkers = nullptr;
     }
-    fChanged.notify_all();
-    for (std::thread& worker : fWorkers) {
-        worker.join();
-    }
-    fWorkers.clear();
+    fOwnWorkers.reset();
 }
 
 TPointSectionParser::TFormats TPointSectionParser::FormatsOf(const TPointFormatter& stream) {
@@ -58,7 +64,7 @@ TPointSectionParser::TFormats TPointSectionParser::FormatsOf(const TPointFormatt
 void TPointSectionParser::Submit(std::vector<char> text) {
     std::unique_lock<std::mutex> lock(fMutex);
     const std::size_t number = fSubmitted++;
-    if (fWorkers.empty()) {
+    if (fWorkers == nullptr) {
         lock.unlock();
         std::pair<TPart, std::exception_ptr> read = ReadCaught(std::move(text));
         lock.lock();
@@ -66,8 +72,15 @@ void TPointSectionParser::Submit(std::vector<char> text) {
         return;
     }
     fQueue.emplace_back(number, std::move(text));
+    ++fPosted;
+    TWorkerPool& workers = *fWorkers;
     lock.unlock();
-    fChanged.notify_all();
+    try {
+        workers.Post([this] { ReadNext(); });
+    } catch (const std::exception&) {
+        // No memory to queue the job: a part is read here instead.
+        ReadNext();
+    }
 }
 
 std::size_t TPointSectionParser::Outstanding() {
@@ -96,21 +109,20 @@ bool TPointSectionParser::Take(TPart& part) {
     return true;
 }
 
-void TPointSectionParser::Work() {
+void TPointSectionParser::ReadNext() {
     std::unique_lock<std::mutex> lock(fMutex);
-    for (;;) {
-        fChanged.wait(lock, [this] { return fStopping || !fQueue.empty(); });
-        if (fStopping) {
-            return;
-        }
+    // One job a part, and the parts in the order submitted: the oldest part waiting is read.
+    if (!fQueue.empty()) {
         std::pair<std::size_t, std::vector<char>> job = std::move(fQueue.front());
         fQueue.pop_front();
         lock.unlock();
         std::pair<TPart, std::exception_ptr> read = ReadCaught(std::move(job.second));
         lock.lock();
         fRead.emplace(job.first, std::move(read));
-        fChanged.notify_all();
     }
+    --fPosted;
+    // Notified under the lock: once fPosted is 0 the parser may be gone.
+    fChanged.notify_all();
 }
 
 std::pair<TPointSectionParser::TPart, std::exception_ptr>

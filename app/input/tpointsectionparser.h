@@ -6,14 +6,15 @@
 #include <deque>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "points/tspatialpoint.h"
 #include "projectframework/streamformatters/tstreamdescription.h"
+#include "tworkerpool.h"
 
 namespace kelvo {
 
@@ -58,13 +59,15 @@ public:
         TVReferenceFrame* fFrame = nullptr;
     };
 
-    // Reads with `threads` workers (none, or none to be had from the system: every part is
-    // read by Submit on the calling thread).
+    // Reads with `threads` workers of its own (none, or none to be had from the system: every
+    // part is read by Submit on the calling thread); or, when `workers` is given, with the
+    // threads of that pool (`threads` is then not used), which outlives the parser.
     TPointSectionParser(const TStreamDescription& description, const TFormats& formats,
-                        std::size_t threads);
+                        std::size_t threads, TWorkerPool* workers = nullptr);
     TPointSectionParser(const TPointSectionParser&) = delete;
     TPointSectionParser& operator=(const TPointSectionParser&) = delete;
-    // Stops the workers (parts not taken are dropped).
+    // Stops the workers (parts not taken are dropped; a pool's threads finish the part they
+    // read for this parser first).
     ~TPointSectionParser();
 
     // The formats of the stream, for the workers.
@@ -91,8 +94,10 @@ private:
     TPart Read(std::vector<char> text) const;
     // Read, with what it throws.
     std::pair<TPart, std::exception_ptr> ReadCaught(std::vector<char> text) const;
-    void Work();
-    // Ends the workers (parts not yet read are dropped).
+    // A worker's job: reads the oldest queued part (nothing once the workers are stopped).
+    void ReadNext();
+    // Ends the workers' work for this parser (parts not yet read are dropped): waits for the
+    // jobs posted, and ends the threads of its own.
     void StopWorkers();
 
     const TStreamDescription fDescription;
@@ -101,13 +106,18 @@ private:
     std::mutex fMutex;
     std::condition_variable fChanged;
     bool fStopping = false;
+    // Jobs posted to the workers and not yet ended (ReadNext).
+    std::size_t fPosted = 0;
     // Parts by submission number: the queued texts, and the parts read (or what their
     // reading threw).
     std::size_t fSubmitted = 0;
     std::size_t fTaken = 0;
     std::deque<std::pair<std::size_t, std::vector<char>>> fQueue;
     std::map<std::size_t, std::pair<TPart, std::exception_ptr>> fRead;
-    std::vector<std::thread> fWorkers;
+    // The threads of its own, when it has them; the threads that read the parts (its own or
+    // the pool given), null while Submit reads them.
+    std::unique_ptr<TWorkerPool> fOwnWorkers;
+    TWorkerPool* fWorkers = nullptr;
 };
 
 } // namespace kelvo

@@ -19,6 +19,8 @@
 #include "points/tspatialposition.h"
 #include "projectframework/streamformatters/tpointformatter.h"
 #include "projectframework/streamformatters/tstreamdescription.h"
+#include "registry/trefsystemfactory.h"
+#include "tworkerpool.h"
 
 namespace kelvo {
 
@@ -49,9 +51,10 @@ private:
     int fDescriptor;
 };
 
-// What reading the two files gave, as text to compare.
+// What reading the two files gave, as text to compare: on the calling thread alone, or with
+// the parts read by the workers.
 std::string Reading(const std::string& active, const std::string& passive, std::size_t partSize,
-                    std::size_t threads) {
+                    TWorkerPool* workers) {
     const TMemoryFile activeFile(active);
     const TMemoryFile passiveFile(passive);
     TProjectInputs inputs;
@@ -60,9 +63,17 @@ std::string Reading(const std::string& active, const std::string& passive, std::
     inputs.GetActivePointFile().SetLocation(location);
     location.SetName(passiveFile.Name());
     inputs.GetPassivePointFile().SetLocation(location);
-    TInputReader(inputs, partSize, threads).ReadActiveFile();
+    if (workers != nullptr) {
+        TInputReader(inputs, partSize, *workers).ReadActiveFile();
+    } else {
+        TInputReader(inputs, partSize, 0).ReadActiveFile();
+    }
     if (inputs.GetErrorText().empty()) {
-        TInputReader(inputs, partSize, threads).ReadPassiveFile();
+        if (workers != nullptr) {
+            TInputReader(inputs, partSize, *workers).ReadPassiveFile();
+        } else {
+            TInputReader(inputs, partSize, 0).ReadPassiveFile();
+        }
     }
 
     const std::string& errorText = inputs.GetErrorText();
@@ -112,8 +123,18 @@ void RunReaderInput(const std::uint8_t* data, std::size_t size) {
     // is read on the calling thread as ever.
     const std::size_t smallParts = size > 0 ? 8 + data[0] % 120 : 8;
 
-    const std::string alone = Reading(active, passive, TInputReader::kDefaultPartSize, 0);
-    const std::string parts = Reading(active, passive, smallParts, 1);
+    // One worker, started with the first input and kept: a thread started and ended for every
+    // point section would cost more than reading it.
+    static TWorkerPool worker(1);
+    if (worker.ThreadCount() != 1) {
+        Broken("no worker thread");
+    }
+    const std::string alone = Reading(active, passive, TInputReader::kDefaultPartSize, nullptr);
+    const std::string parts = Reading(active, passive, smallParts, &worker);
+    // The registry keeps the local frames that the readings made until it is torn down: torn
+    // down after every input, as at the end of a run, an input leaves nothing behind, so that
+    // libFuzzer's leak check stays on and looks only at inputs that do.
+    TRefSystemFactory::DestroyInstance();
     if (alone != parts) {
         Broken("reading in parts of " + std::to_string(smallParts) +
                " bytes on a worker differs from reading on one thread:\n" + alone + "\n" + parts);

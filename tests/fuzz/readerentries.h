@@ -18,10 +18,11 @@ namespace kelvo {
 // threads read (8 to 127 bytes, so that records straddle the parts' borders). The
 // files are memory files (memfd) read through their descriptors' names.
 //
-// Both files are read twice: on the calling thread alone in the reader's usual parts, and on
-// a worker thread in the small parts. The promise: both readings give the same error text,
-// warnings, title, tolerance, scale flag, precision, frames and points (names, states,
-// coordinates), the text a sequence of whole lines.
+// Both files are read twice: on the calling thread alone in the reader's usual parts, and in
+// the small parts read on a worker thread (one thread, started with the first input and kept).
+// The promise: both readings give the same error text, warnings, title, tolerance, scale flag,
+// precision, frames and points (names, states, coordinates), the text a sequence of whole
+// lines. The registry is torn down after every input, so that an input leaves nothing behind.
 void RunReaderInput(const std::uint8_t* data, std::size_t size);
 
 // The number, angle and length readers of the text formats on a text in memory: the first

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
 // The stream keeps its own buffers instead of standing on a standard file stream: the line
 // ends need a look at the character after a carriage return, numbers are converted with
 // std::from_chars and std::to_chars (the standard streams' locale machinery costs several
@@ -254,7 +256,15 @@ bool TTextFileStream::OpenForReading(const std::string& path) {
         return false;
     }
     fWriting = false;
-    fBuffer.assign(kBlockSize, '\0');
+    // A file shorter than a block gets a buffer of its size (at least one read's room): only
+    // what is read is allocated and zeroed. One that grows meanwhile makes the buffer grow.
+    std::size_t blockSize = kBlockSize;
+    struct stat status;
+    if (fstat(fileno(fFile), &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
+        static_cast<std::uint64_t>(status.st_size) < kBlockSize) {
+        blockSize = std::max(static_cast<std::size_t>(status.st_size) + 1, kMinimumRead);
+    }
+    fBuffer.assign(blockSize, '\0');
     fPos = 0;
     fEnd = 0;
     fSourceEnded = false;
@@ -350,8 +360,10 @@ std::size_t TTextFileStream::Fill(std::size_t minimum) {
             fEnd = available;
             fPos = 0;
         }
+        // The buffer grows only when the room left is short of a read, so that a file that
+        // ends within the room never makes it grow, however much is asked for.
         const std::size_t needed = std::max(minimum + 1, fEnd + kMinimumRead);
-        if (fBuffer.size() < needed) {
+        if (fBuffer.size() - fEnd < kMinimumRead) {
             fBuffer.resize(std::max(needed, 2 * fBuffer.size()));
         }
         const std::size_t start = fEnd;

@@ -10,6 +10,7 @@
 #include "projectframework/streamformatters/tpointformatter.h"
 #include "registry/trefsystemfactory.h"
 #include "tproject.h"
+#include "tworkerpool.h"
 
 namespace kelvo {
 namespace {
@@ -426,9 +427,10 @@ std::string ReadingOutcome(const TProject& project) {
 
 // A large file is read in parts of whole lines, on worker threads, and applied in file order;
 // a line longer than a part is read on its own. However the file is cut into parts (a part of
-// one byte reads every line on its own) and however many workers read them, the points,
-// descriptions, duplicates, line numbers and messages are those of reading it line by line,
-// in every frame the keywords choose (the workers store positions into one frame at once).
+// one byte reads every line on its own) and however many workers read them, the reader's own
+// or those of a pool that every reading here shares, the points, descriptions, duplicates,
+// line numbers and messages are those of reading it line by line, in every frame the keywords
+// choose (the workers store positions into one frame at once).
 TEST_F(TReadingFixture, ReadsInPartsOnWorkerThreadsAsLineByLine) {
     std::string body;
     for (int i = 0; i < 400; ++i) {
@@ -469,27 +471,40 @@ TEST_F(TReadingFixture, ReadsInPartsOnWorkerThreadsAsLineByLine) {
     }
     body += "LAST 1 2 3"; // no line feed at the end
 
+    TWorkerPool pool(2);
+    ASSERT_EQ(pool.ThreadCount(), 2U);
     for (const char* keyword : {"*OLOC", "*DUV", "*SPHE", "*RS2K"}) {
         SCOPED_TRACE(keyword);
         const std::string passive = keyword + ("\n" + body);
-        const auto outcome = [&](std::size_t partSize, std::size_t threads) {
+        // With `workers` the pool's threads read the parts, else `threads` of the reader's own.
+        const auto outcome = [&](std::size_t partSize, std::size_t threads, TWorkerPool* workers) {
             TProject project;
             TFileLocation location;
             location.SetName(fDirectory.Write("site.PAS", passive));
             project.GetPassivePointFile().SetLocation(location);
-            TInputReader(project, partSize, threads).ReadPassiveFile();
+            if (workers != nullptr) {
+                TInputReader(project, partSize, *workers).ReadPassiveFile();
+            } else {
+                TInputReader(project, partSize, threads).ReadPassiveFile();
+            }
             return ReadingOutcome(project);
         };
-        const std::string lineByLine = outcome(1, 0);
+        const std::string lineByLine = outcome(1, 0, nullptr);
         EXPECT_NE(lineByLine.find("line number 5 : The <y> coordinate is not valid"),
                   std::string::npos)
             << lineByLine.substr(0, 2000);
+        const struct {
+            const char* what;
+            std::size_t threads;
+            TWorkerPool* workers;
+        } readers[] = {{"on the calling thread", 0, nullptr},
+                       {"by 2 workers of its own", 2, nullptr},
+                       {"by the 2 workers of the shared pool", 0, &pool}};
         for (const std::size_t partSize : {std::size_t(7), std::size_t(64), std::size_t(500),
                                            std::size_t(4096), passive.size()}) {
-            for (const std::size_t threads : {std::size_t(0), std::size_t(2)}) {
-                SCOPED_TRACE("parts of " + std::to_string(partSize) + " bytes, " +
-                             std::to_string(threads) + " workers");
-                EXPECT_EQ(outcome(partSize, threads), lineByLine);
+            for (const auto& reader : readers) {
+                SCOPED_TRACE("parts of " + std::to_string(partSize) + " bytes read " + reader.what);
+                EXPECT_EQ(outcome(partSize, reader.threads, reader.workers), lineByLine);
             }
         }
     }
