@@ -86,8 +86,8 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
 status=0
-# The reader target reads every input four times, in parts of a few bytes on a worker:
-# short inputs keep it at about 500 inputs a second under the sanitizers, leak check on.
+# The reader target reads both files of every input twice, once in parts of a few bytes:
+# short inputs keep it at about 1,600 inputs a second under the sanitizers, leak check on.
 limits=()
 if [ "$target" = reader ]; then
   limits=(-max_len=512)

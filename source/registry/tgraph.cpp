@@ -49,6 +49,21 @@ void TGraph::DestroyGraphInstance() {
     delete gGraph.exchange(nullptr);
 }
 
+void TGraph::ForgetRememberedRoute() {
+    const std::lock_guard<std::mutex> lock(InstanceMutex());
+    TGraph* graph = gGraph.load(std::memory_order_relaxed);
+    if (graph == nullptr) {
+        return;
+    }
+    const std::lock_guard<std::recursive_mutex> memoryLock(graph->fMutex);
+    graph->fCachedRoute = TCachedRoute();
+    graph->fCachedSourceName = "NULL";
+    graph->fCachedTargetName = "NULL";
+    graph->fCachedSource = nullptr;
+    graph->fCachedTarget = nullptr;
+    graph->fCacheValid = false;
+}
+
 long TGraph::GetSearchCount() const {
     const std::lock_guard<std::recursive_mutex> lock(fMutex);
     return fSearchCount;

@@ -50,6 +50,10 @@ public:
     static TGraph& GraphInstance();
     // Destroys the graph if it exists (the registry's teardown calls it).
     static void DestroyGraphInstance();
+    // Makes the graph, if it exists, forget the route it remembers, which may carry the own
+    // transformation of a frame outside the graph or be keyed by its address: called before
+    // such frames are destroyed (TRefSystemFactory::ReleaseOnDemandFrames).
+    static void ForgetRememberedRoute();
 
     TGraph(const TGraph&) = delete;
     TGraph& operator=(const TGraph&) = delete;

@@ -366,4 +366,13 @@ TAReferenceFrame* TRefSystemFactory::NewMlaFrame(const TSpatialPosition* origin,
     return fOnDemandFrames.back().get();
 }
 
+void TRefSystemFactory::ReleaseOnDemandFrames() {
+    TGraph::ForgetRememberedRoute();
+    std::vector<std::unique_ptr<TAReferenceFrame>> released;
+    {
+        const std::lock_guard<std::mutex> lock(fOnDemandMutex);
+        released.swap(fOnDemandFrames);
+    }
+}
+
 } // namespace kelvo

@@ -27,7 +27,7 @@ class TSpatialPosition;
 //
 // Frames 0 to 15 (the registered frames), geoids 0 to 4 and 6, transformations 0 to 29
 // (forward k and its inverse k + 15). Frames made later by NewLocalFrame and NewMlaFrame are
-// kept in a separate list until teardown and are never found by id.
+// kept in a separate list until teardown (or ReleaseOnDemandFrames) and are never found by id.
 //
 // A look-up of an id that is not there is fatal: the message goes to standard error without
 // a line end and the program ends with exit code 1.
@@ -64,6 +64,12 @@ public:
     // when no origin is given.
     TAReferenceFrame* NewMlaFrame(const TSpatialPosition* origin, const TAngle& firstAngle,
                                   const TAngle& secondAngle, int geoidId);
+    // Destroys every frame made by NewLocalFrame and NewMlaFrame and makes the frame graph
+    // forget the route it remembers; the fixed lists stay as they are. For a process that
+    // reads one project after another without building the registry again: nothing may use
+    // those frames any more (no point, position or route that refers to them), and no other
+    // thread may use the registry meanwhile.
+    void ReleaseOnDemandFrames();
 
 private:
     TRefSystemFactory() = default;

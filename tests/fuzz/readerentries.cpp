@@ -53,10 +53,8 @@ private:
 
 // What reading the two files gave, as text to compare: on the calling thread alone, or with
 // the parts read by the workers.
-std::string Reading(const std::string& active, const std::string& passive, std::size_t partSize,
-                    TWorkerPool* workers) {
-    const TMemoryFile activeFile(active);
-    const TMemoryFile passiveFile(passive);
+std::string Reading(const TMemoryFile& activeFile, const TMemoryFile& passiveFile,
+                    std::size_t partSize, TWorkerPool* workers) {
     TProjectInputs inputs;
     TFileLocation location;
     location.SetName(activeFile.Name());
@@ -120,21 +118,32 @@ void RunReaderInput(const std::uint8_t* data, std::size_t size) {
     const std::string active(first, split);
     const std::string passive(split == last ? last : split + 1, last);
     // Parts of 8 to 127 bytes: records straddle their borders, and a line longer than a part
-    // is read on the calling thread as ever.
-    const std::size_t smallParts = size > 0 ? 8 + data[0] % 120 : 8;
+    // is read on the calling thread as ever. The first byte also chooses who reads the parts:
+    // from 128 on a worker thread, below it the calling thread (the same parts, without the
+    // hand-offs to a thread, which would cost more than reading a short section).
+    const std::uint8_t choice = size > 0 ? data[0] : 0;
+    const std::size_t smallParts = 8 + choice % 120;
 
-    // One worker, started with the first input and kept: a thread started and ended for every
-    // point section would cost more than reading it.
-    static TWorkerPool worker(1);
-    if (worker.ThreadCount() != 1) {
-        Broken("no worker thread");
+    // One worker, started with the first input that asks for it and kept: a thread started
+    // and ended for every point section would cost more than reading it.
+    TWorkerPool* worker = nullptr;
+    if (choice >= 128) {
+        static TWorkerPool pool(1);
+        if (pool.ThreadCount() != 1) {
+            Broken("no worker thread");
+        }
+        worker = &pool;
     }
-    const std::string alone = Reading(active, passive, TInputReader::kDefaultPartSize, nullptr);
-    const std::string parts = Reading(active, passive, smallParts, &worker);
-    // The registry keeps the local frames that the readings made until it is torn down: torn
-    // down after every input, as at the end of a run, an input leaves nothing behind, so that
-    // libFuzzer's leak check stays on and looks only at inputs that do.
-    TRefSystemFactory::DestroyInstance();
+    const TMemoryFile activeFile(active);
+    const TMemoryFile passiveFile(passive);
+    const std::string alone =
+        Reading(activeFile, passiveFile, TInputReader::kDefaultPartSize, nullptr);
+    const std::string parts = Reading(activeFile, passiveFile, smallParts, worker);
+    // The registry keeps the frames that the readings made (local and astronomical frames)
+    // until they are released: released after every input, an input leaves nothing behind, so
+    // that libFuzzer's leak check stays on and looks only at inputs that do. The registry's
+    // fixed contents are built once.
+    TRefSystemFactory::Instance().ReleaseOnDemandFrames();
     if (alone != parts) {
         Broken("reading in parts of " + std::to_string(smallParts) +
                " bytes on a worker differs from reading on one thread:\n" + alone + "\n" + parts);

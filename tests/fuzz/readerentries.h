@@ -6,7 +6,7 @@
 
 namespace kelvo {
 
-// Fuzz entries that reach the readers alone, in memory, at thousands of inputs a second:
+// Fuzz entries that reach the readers alone, in memory, at a thousand inputs a second or more:
 // no file on disk and no computation. Shared by their libFuzzer targets (readerfuzzer.cpp,
 // valuefuzzer.cpp) and the replay of their corpora (replay_test.cpp). Each stops the process
 // (abort, with the broken promise on standard error) when a promise is broken; the
@@ -14,15 +14,16 @@ namespace kelvo {
 
 // The input reader on an active and a passive file: the bytes before the first NUL byte are
 // the active file (header, keywords, point section), those after it the passive file
-// (keywords, point section). The first byte also chooses the size of the parts that worker
-// threads read (8 to 127 bytes, so that records straddle the parts' borders). The
+// (keywords, point section). The first byte also chooses the size of the small parts (8 to
+// 127 bytes, so that records straddle the parts' borders) and who reads them: a worker thread
+// (one, started with the first input that asks for it and kept) or the calling thread. The
 // files are memory files (memfd) read through their descriptors' names.
 //
-// Both files are read twice: on the calling thread alone in the reader's usual parts, and in
-// the small parts read on a worker thread (one thread, started with the first input and kept).
-// The promise: both readings give the same error text, warnings, title, tolerance, scale flag,
-// precision, frames and points (names, states, coordinates), the text a sequence of whole
-// lines. The registry is torn down after every input, so that an input leaves nothing behind.
+// Both files are read twice: in the reader's usual parts on the calling thread alone, and in
+// the small parts. The promise: both readings give the same error text, warnings, title,
+// tolerance, scale flag, precision, frames and points (names, states, coordinates), the text a
+// sequence of whole lines. The frames that a reading makes are released after every input
+// (TRefSystemFactory::ReleaseOnDemandFrames), so that an input leaves nothing behind.
 void RunReaderInput(const std::uint8_t* data, std::size_t size);
 
 // The number, angle and length readers of the text formats on a text in memory: the first

@@ -66,7 +66,15 @@ TEST(FuzzReplay, ReaderAndValueSeedsRunClean) {
             std::ifstream in(file, std::ios::binary);
             const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
-            target.entry(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            std::vector<std::uint8_t> input(bytes.begin(), bytes.end());
+            target.entry(input.data(), input.size());
+            if (target.entry == &RunReaderInput && !input.empty()) {
+                // The first byte moved by 120 (from 8 to 247 this changes its half): the same
+                // part size, read on the worker thread instead of the calling thread or back.
+                input[0] =
+                    static_cast<std::uint8_t>(input[0] < 128 ? input[0] + 120 : input[0] - 120);
+                target.entry(input.data(), input.size());
+            }
         }
     }
 }

@@ -124,6 +124,32 @@ TEST(TGraph, FrameOutsideTheGraphEntersThroughZGRF) {
     }
 }
 
+// Releasing the frames made on demand leaves the fixed lists and makes the graph forget a route
+// that carried one of them: a new frame, even at the released one's address, is searched for.
+TEST(TGraph, ForgetsItsRouteWhenTheFramesMadeOnDemandAreReleased) {
+    TRefSystemFactory& registry = TRefSystemFactory::Instance();
+    TAReferenceFrame* const zcs = Frame("ZCS");
+    TGraph& graph = TGraph::GraphInstance();
+    for (int round = 0; round < 3; ++round) {
+        TAReferenceFrame* local = registry.NewLocalFrame();
+        TGraph::TRoute route;
+        graph.FindRoute(route, TRefFrameWrapper(local), TRefFrameWrapper(zcs));
+        ASSERT_EQ(route.size(), 2u);
+        EXPECT_EQ(route[1], local->GetOwnTransformation());
+        const long searches = graph.GetSearchCount();
+        registry.ReleaseOnDemandFrames();
+
+        TAReferenceFrame* next = registry.NewLocalFrame();
+        graph.FindRoute(route, TRefFrameWrapper(next), TRefFrameWrapper(zcs));
+        ASSERT_EQ(route.size(), 2u);
+        EXPECT_EQ(route[1], next->GetOwnTransformation());
+        EXPECT_EQ(graph.GetSearchCount(), searches + 1);
+        registry.ReleaseOnDemandFrames();
+    }
+    EXPECT_EQ(Frame("ZCS"), zcs);
+    EXPECT_EQ(&TGraph::GraphInstance(), &graph);
+}
+
 // Points of the site area, carried from every frame with a route to "ZCS" into "ZCS" and back,
 // return to themselves within 0.1 mm.
 TEST(TAReferenceFrame, RoundTripsThroughZCS) {
