@@ -51,8 +51,8 @@ private:
     int fDescriptor;
 };
 
-// What reading the two files gave, as text to compare: on the calling thread alone, or with
-// the parts read by the workers.
+// What reading the two files gave, as text to compare: in parts of `partSize` bytes, read by
+// the workers' thread, or by the calling thread when there are none.
 std::string Reading(const TMemoryFile& activeFile, const TMemoryFile& passiveFile,
                     std::size_t partSize, TWorkerPool* workers) {
     TProjectInputs inputs;
@@ -145,8 +145,9 @@ void RunReaderInput(const std::uint8_t* data, std::size_t size) {
     // fixed contents are built once.
     TRefSystemFactory::Instance().ReleaseOnDemandFrames();
     if (alone != parts) {
-        Broken("reading in parts of " + std::to_string(smallParts) +
-               " bytes on a worker differs from reading on one thread:\n" + alone + "\n" + parts);
+        Broken("reading in parts of " + std::to_string(smallParts) + " bytes on " +
+               (worker != nullptr ? "a worker thread" : "the calling thread") +
+               " differs from reading in the usual parts:\n" + alone + "\n" + parts);
     }
 }
 
