@@ -1,11 +1,12 @@
 #include "input/tinputencoding.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include <sys/stat.h>
+#include "projectframework/streamformatters/ttextfilestream.h"
 
 namespace kelvo {
 
@@ -44,10 +45,9 @@ TInputEncoding TInputEncoding::OfFile(const std::string& path) {
     }
     // A file shorter than a block is read in one block of its size.
     std::size_t blockSize = kBlockSize;
-    struct stat status;
-    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
-        static_cast<std::uint64_t>(status.st_size) < kBlockSize) {
-        blockSize = static_cast<std::size_t>(status.st_size) + 1;
+    std::uint64_t size = 0;
+    if (TTextFileStream::RegularFileSize(file, size) && size < kBlockSize) {
+        blockSize = static_cast<std::size_t>(size) + 1;
     }
     std::vector<unsigned char> block(blockSize);
     bool first = true;

@@ -62,9 +62,7 @@ void AppendCorrection(const TRunOutcome& run, std::size_t place, std::string& te
     }
     AppendTriple(text, correction, 1000.0);
     text += ", \"correction_length_mm\": ";
-    AppendNumber(text,
-                 1000.0 * std::sqrt(correction[0] * correction[0] + correction[1] * correction[1] +
-                                    correction[2] * correction[2]));
+    AppendNumber(text, 1000.0 * TDistributedCoordinates::Length(correction));
 }
 
 // The record of the point at this place of the transform list.

@@ -654,10 +654,7 @@ void THtmlWriter::WriteCarriedPoints() {
             for (int c = 0; c < 3; ++c) {
                 Cell(corrected ? Fixed(correction[c] * 1000.0, 1) : kNone);
             }
-            Cell(corrected ? Fixed(1000.0 * std::sqrt(correction[0] * correction[0] +
-                                                      correction[1] * correction[1] +
-                                                      correction[2] * correction[2]),
-                                   1)
+            Cell(corrected ? Fixed(1000.0 * TDistributedCoordinates::Length(correction), 1)
                            : kNone);
         }
         fOut << "</tr>\n";

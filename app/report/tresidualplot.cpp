@@ -8,6 +8,7 @@
 #include <limits>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 #include "estimation/tcarriedpoints.h"
 #include "estimation/tcomputation.h"
@@ -445,19 +446,17 @@ void TPlotWriter::Write() {
                           "chou\xE9")
          << "</desc>\n";
     fOut << "<defs>\n<style type=\"text/css\"><![CDATA[\n" << Style() << "]]></style>\n";
-    for (const auto& [id, colour] :
-         {std::pair<const char*, const char*>{"head-accepted", kAcceptedColour},
-          {"head-rejected", kRejectedColour}}) {
+    // The arrow heads: of the residuals, and of the corrections with a residual distribution.
+    std::vector<std::pair<const char*, const char*>> heads = {{"head-accepted", kAcceptedColour},
+                                                              {"head-rejected", kRejectedColour}};
+    if (fRun.fDistribution != nullptr) {
+        heads.emplace_back("head-correction", kCorrectionColour);
+    }
+    for (const auto& [id, colour] : heads) {
         fOut << "<marker id=\"" << id
              << "\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"5\" "
                 "markerHeight=\"5\" orient=\"auto\"><path d=\"M0,1 L10,5 L0,9 z\" fill=\""
              << colour << "\"/></marker>\n";
-    }
-    if (fRun.fDistribution != nullptr) {
-        fOut << "<marker id=\"head-correction\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" "
-                "markerWidth=\"5\" markerHeight=\"5\" orient=\"auto\"><path d=\"M0,1 L10,5 "
-                "L0,9 z\" fill=\""
-             << kCorrectionColour << "\"/></marker>\n";
     }
     fOut << "</defs>\n";
     for (std::size_t i = 0; i < fHeader.size(); ++i) {

@@ -1,6 +1,7 @@
 #ifndef KELVO_APP_RESULTS_TDISTRIBUTEDCOORDINATES_H
 #define KELVO_APP_RESULTS_TDISTRIBUTEDCOORDINATES_H
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ public:
                         const TCarriedPoints& carried);
     // The correction (metres) of the carried point at this position; false when it has none.
     bool GetCarried(std::size_t position, double (&correction)[3]) const;
+    // The length of a correction, in its unit.
+    static double Length(const double (&correction)[3]) {
+        return std::sqrt(correction[0] * correction[0] + correction[1] * correction[1] +
+                         correction[2] * correction[2]);
+    }
 
 private:
     TResidualDistribution fDistribution;

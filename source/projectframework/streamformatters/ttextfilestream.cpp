@@ -259,16 +259,24 @@ bool TTextFileStream::OpenForReading(const std::string& path) {
     // A file shorter than a block gets a buffer of its size (at least one read's room): only
     // what is read is allocated and zeroed. One that grows meanwhile makes the buffer grow.
     std::size_t blockSize = kBlockSize;
-    struct stat status;
-    if (fstat(fileno(fFile), &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
-        static_cast<std::uint64_t>(status.st_size) < kBlockSize) {
-        blockSize = std::max(static_cast<std::size_t>(status.st_size) + 1, kMinimumRead);
+    std::uint64_t size = 0;
+    if (RegularFileSize(fFile, size) && size < kBlockSize) {
+        blockSize = std::max(static_cast<std::size_t>(size) + 1, kMinimumRead);
     }
     fBuffer.assign(blockSize, '\0');
     fPos = 0;
     fEnd = 0;
     fSourceEnded = false;
     fHeldReturn = false;
+    return true;
+}
+
+bool TTextFileStream::RegularFileSize(std::FILE* file, std::uint64_t& size) {
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+        return false;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
     return true;
 }
 

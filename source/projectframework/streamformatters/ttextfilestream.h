@@ -2,6 +2,7 @@
 #define KELVO_PROJECTFRAMEWORK_STREAMFORMATTERS_TTEXTFILESTREAM_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ios>
 #include <string>
@@ -65,6 +66,9 @@ public:
     // character is handed out as it is (a carriage return too), and the end of the text is
     // the end of the file. False (and the failure bit set) when the stream is already open.
     bool OpenText(std::vector<char> text);
+    // The size of an open file when it is a regular file (a pipe or a device has none that
+    // tells how much it will give): for buffers no larger than a short file needs.
+    static bool RegularFileSize(std::FILE* file, std::uint64_t& size);
     bool IsOpen() const { return fFile != nullptr || fReadingText; }
 
     // Moves the input from the read position on, up to and including the last line feed
