@@ -4,6 +4,8 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "estimation/thypothesistests.h"
 #include "projectframework/streamformatters/tfilelocation.h"
@@ -96,11 +98,18 @@ private:
     // The settings of the hypothesis tests from the options.
     TTestSettings TestSettings() const;
 
-    // For each result file of the run (with the options' files) that is the active, passive
-    // or project file: "The result file \"<name>\" is the active file \"<name>\": give the
-    // input file another name" and a line feed. Empty when none is.
-    std::string OutputCollisions(const std::string& projectName, const std::string& activeName,
-                                 const std::string& passiveName) const;
+    // The run from two point tables (--new, --old: TTableRun) in place of RunProject: the
+    // inputs found, the result files named and checked against them, the interrupted runs
+    // cleaned up, the tables read; its result as RunProject's (0, 1, or 3 for the new table).
+    int RunTables();
+    // Sets the project's result files (with the options' files): stem + "KLV" and so on.
+    void SetResultFiles(const std::string& stem);
+    // For each result file of the run (stem + extension, with the options' files) that is one
+    // of the inputs (what they are and their names): "The result file \"<name>\" is the active
+    // file \"<name>\": give the input file another name" and a line feed. Empty when none is.
+    std::string
+    OutputCollisions(const std::string& stem,
+                     const std::vector<std::pair<std::string, std::string>>& inputs) const;
 
     std::string fProjectFileName;
     std::ostream& fOut;

@@ -111,8 +111,8 @@ bool TSigmaFile::Read(const std::string& path, std::string& errorText) {
             sigma[2] = sigma[1];
             sigma[1] = sigma[0];
         }
-        const auto [entry, added] = fEntries.try_emplace(fields[0]);
-        if (added) {
+        const auto entry = fEntries.try_emplace(fields[0]).first;
+        if (entry->second.fLine == 0) {
             entry->second.fLine = number;
             fOrder.push_back(fields[0]);
         }
@@ -123,6 +123,15 @@ bool TSigmaFile::Read(const std::string& path, std::string& errorText) {
         }
     }
     return true;
+}
+
+void TSigmaFile::SetPoint(const std::string& name, TSystem system, const double sigma[3]) {
+    TEntry& entry = fEntries[name];
+    entry.fGiven[system] = true;
+    for (int c = 0; c < 3; ++c) {
+        entry.fSigma[system][c] = sigma[c];
+    }
+    fHasPointValues = true;
 }
 
 bool TSigmaFile::HasOldErrors() const {

@@ -319,13 +319,39 @@ void THtmlWriter::WriteRun() {
     Row("Fichier actif (nouveau syst\xC3\xA8me)", Text(fReport["active_file"]));
     Row("Fichier passif (ancien syst\xC3\xA8me)", Text(fReport["passive_file"]));
     const Json& transformation = Member(fReport, "transformation");
-    std::string frame = Text(fReport["frame_keyword"]);
-    if (transformation.is_object()) {
-        frame += transformation["frame"] == "ZCS"
-                     ? " (calcul dans le rep\xC3\xA8re cart\xC3\xA9sien ZCS)"
-                     : " (rep\xC3\xA8re cart\xC3\xA9sien local)";
+    const Json& computationFrame = Member(fReport, "computation_frame");
+    if (computationFrame.is_object()) {
+        // A run in coordinate reference systems: both CRSs and the frame of the computation.
+        for (const auto& [heading, member] :
+             {std::make_pair("Nouveau syst\xC3\xA8me (SRC)", "crs_new"),
+              std::make_pair("Ancien syst\xC3\xA8me (SRC)", "crs_old")}) {
+            const Json& crs = Member(fReport, member);
+            const Json& id = Member(crs, "id");
+            std::string text = Text(Member(crs, "name"));
+            if (id.is_object()) {
+                const Json& code = Member(id, "code");
+                text += " (" + Text(Member(id, "authority")) + ":" +
+                        (code.is_number_integer() ? std::to_string(code.get<long long>())
+                                                  : Text(code)) +
+                        ")";
+            }
+            Row(heading, text);
+        }
+        Row("Rep\xC3\xA8re du calcul",
+            computationFrame["kind"] == "geocentric"
+                ? std::string("g\xC3\xA9ocentrique X, Y, Z")
+                : "local est, nord, haut au centre du site (" +
+                      Number(computationFrame["latitude_deg"], 6) + ", " +
+                      Number(computationFrame["longitude_deg"], 6) + ")");
+    } else {
+        std::string frame = Text(fReport["frame_keyword"]);
+        if (transformation.is_object()) {
+            frame += transformation["frame"] == "ZCS"
+                         ? " (calcul dans le rep\xC3\xA8re cart\xC3\xA9sien ZCS)"
+                         : " (rep\xC3\xA8re cart\xC3\xA9sien local)";
+        }
+        Row("Syst\xC3\xA8me", frame);
     }
-    Row("Syst\xC3\xA8me", frame);
     Row("Pr\xC3\xA9"
         "cision (*PREC)",
         std::to_string(fPrecision) + " d\xC3\xA9"
