@@ -91,6 +91,7 @@ bool TCrs::Create(const std::string& definition, std::string& reason) {
         reason = "it is neither geographic, projected nor geocentric";
         return false;
     }
+    fGiven = TProjObject(proj_clone(context, crs.Get()));
     if (type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_PROJECTED_CRS) {
         // The third coordinate of a two-dimensional CRS is the ellipsoidal height.
         TProjObject promoted(proj_crs_promote_to_3D(context, nullptr, crs.Get()));
@@ -191,7 +192,7 @@ bool TCrs::FindOperation(const TProjObject& geographic, std::string& reason) {
 
 std::string TCrs::GetProjJson() const {
     const std::lock_guard<std::mutex> lock(fPoolMutex);
-    const char* json = proj_as_projjson(fContext.Get(), fCrs.Get(), nullptr);
+    const char* json = proj_as_projjson(fContext.Get(), fGiven.Get(), nullptr);
     return json != nullptr ? json : "";
 }
 

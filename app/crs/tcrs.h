@@ -45,9 +45,11 @@ public:
     // The definition as given, and PROJ's name of the CRS (UTF-8).
     const std::string& GetDefinition() const { return fDefinition; }
     const std::string& GetName() const { return fName; }
-    // The CRS as PROJJSON (UTF-8); empty when PROJ cannot write it.
+    // The CRS as given, as PROJJSON (UTF-8); empty when PROJ cannot write it.
     std::string GetProjJson() const;
-    // The CRS (in its three-dimensional form), for exports. Read only.
+    // The CRS as given, and in the three-dimensional form the run converts with, for exports.
+    // Read only.
+    const TProjObject& GetGivenObject() const { return fGiven; }
     const TProjObject& GetObject() const { return fCrs; }
     const TDatumEllipsoid& GetEllipsoid() const { return fEllipsoid; }
     // Whether the first two coordinates are degrees of longitude and latitude.
@@ -81,6 +83,7 @@ private:
     // The context of the objects below; used while Create runs and, under the pool's lock,
     // to copy the operation.
     TProjContext fContext;
+    TProjObject fGiven;
     TProjObject fCrs;
     TProjObject fOperation; // null for a geocentric CRS
     TKind fKind = TKind::kGeographic;

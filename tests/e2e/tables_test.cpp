@@ -175,6 +175,29 @@ TEST(PointTablesTest, TheExamplesAsTablesGiveTheProjectRunsResultFiles) {
     }
 }
 
+// The example in national coordinate reference systems, run as the README gives it (and
+// tools/update_expected_outputs.sh), gives its expected files: the new CRS's coordinates in the
+// coordinates file, the listing naming both CRSs and the local frame of the computation.
+TEST(PointTablesTest, TheNationalExampleGivesItsExpectedFiles) {
+    TTempDirectory directory;
+    const testing::TMainRun run = testing::RunMain(
+        {"--new",
+         directory.Write("new.csv", TTempDirectory::Read(ExampleFile("national", "new.csv"))),
+         "--old",
+         directory.Write("old.csv", TTempDirectory::Read(ExampleFile("national", "old.csv"))),
+         "--crs-new", "EPSG:25832", "--crs-old", "EPSG:31467", "--tolerance", "0.05", "--sigma-new",
+         "3,6", "--sigma-old", "5,10", "--title",
+         "Karlsruhe north, DHDN Gauss-Kruger 1994 against ETRS89 UTM 2026"});
+    ASSERT_EQ(run.result, 0) << run.out << run.err;
+    for (const char* extension : {"KLV", "PUN", "COO"}) {
+        EXPECT_EQ(testing::WithoutDate(
+                      TTempDirectory::Read(directory / ("new." + std::string(extension)))),
+                  testing::WithoutDate(TTempDirectory::Read(
+                      ExampleFile("national", std::string("expected/new.") + extension))))
+            << extension;
+    }
+}
+
 // A faulty table or CRS ends the run with its message and exit code, and nothing is written.
 TEST(PointTablesTest, FaultyTablesAndSystemsEndTheRunBeforeAnythingIsWritten) {
     struct TCase {

@@ -10,6 +10,8 @@ as EPSG defines it, on GRS80 and Bessel 1841) into DHDN latitude, longitude and 
 height, and 5 more to be carried over. Seeded noise is added to both sets, and kelvo runs them
 from tables with --crs-new EPSG:4937 --crs-old EPSG:4314 and the noise's standard deviations.
 Checked:
+- the report against docs/report.schema.json, and its crs_new and crs_old against PROJ's
+  PROJJSON schema (Debian's proj-data: /usr/share/proj/projjson.schema.json);
 - with 5 mm in plan and in height, the seven parameters against the published ones within
   3 sigma of the report (whose parameter sigmas are those of the unweighted model, which
   equal standard deviations in every direction and both systems leave valid);
@@ -36,6 +38,7 @@ import subprocess
 import sys
 import tempfile
 
+import jsonschema
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
@@ -160,6 +163,13 @@ def main():
         check(report["transformation"]["frame"] == "geocentric", "a national change of datum is geocentric")
         check(report["crs_new"]["name"] == "ETRS89" and report["crs_old"]["name"] == "DHDN",
               "the report gives both CRSs as PROJJSON")
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..")
+        with open(os.path.join(source, "docs", "report.schema.json")) as f:
+            jsonschema.validate(report, json.load(f))
+        with open("/usr/share/proj/projjson.schema.json") as f:
+            projjson = json.load(f)
+        for member in ("crs_new", "crs_old"):
+            jsonschema.validate(report[member], projjson)
         values, sigmas = estimated(report)
         for k, v in helmert.items():
             check(abs(values[k] - v) <= 3 * sigmas[k],
