@@ -56,6 +56,12 @@ class TProject;
 // that is the active, passive or project file (the same file after following links) stops the run
 // before anything is read or written: one line per such file names both, exit code 1.
 //
+// With --new and --old (TTableOptions) two point tables stand for the project file and its
+// input files (TTableRun): the result files are named after the new table (or --output), the
+// same checks and clean-up come first, and the table run's problems give the exit codes 3 (the
+// new table) and 1 (the old table, a coordinate reference system, a point that does not
+// convert).
+//
 // Destroying the application deletes the project and releases the reference-system
 // registry.
 class TApplication {
