@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "numeric/t3dmatrix.h"
 #include "numeric/tpositionvector.h"
 #include "points/tspatialpoint.h"
 
@@ -10,24 +11,23 @@ namespace kelvo {
 
 namespace {
 
-// The inverse of a 3 x 3 matrix by its adjugate; false when it is singular.
+// The inverse of the axes' matrix (the library's adjugate form); false when it is singular.
 bool Invert(const double (&a)[3][3], double (&inverse)[3][3]) {
-    const double c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
-    const double c01 = a[1][2] * a[2][0] - a[1][0] * a[2][2];
-    const double c02 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
-    const double determinant = a[0][0] * c00 + a[0][1] * c01 + a[0][2] * c02;
-    if (!(std::fabs(determinant) > 1e-12)) {
+    T3DMatrix matrix(0);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            matrix.SetRawElement(i, j, a[i][j]);
+        }
+    }
+    matrix.SetDefined(1);
+    if (!matrix.InvertInPlace()) {
         return false;
     }
-    inverse[0][0] = c00 / determinant;
-    inverse[1][0] = c01 / determinant;
-    inverse[2][0] = c02 / determinant;
-    inverse[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / determinant;
-    inverse[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / determinant;
-    inverse[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / determinant;
-    inverse[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / determinant;
-    inverse[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / determinant;
-    inverse[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / determinant;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            inverse[i][j] = matrix.GetRawElement(i, j);
+        }
+    }
     return true;
 }
 
@@ -70,6 +70,13 @@ bool TCrsRun::Written(const double (&position)[3], double (&out)[3]) const {
     return fNew.FromGeocentric(geocentric, out, reason);
 }
 
+void TCrsRun::Geodetic(const TCrs& crs, const double (&position)[3], double& longitude,
+                       double& latitude, double& height) const {
+    double geocentric[3];
+    fFrame.FromFrame(position, geocentric);
+    crs.GetEllipsoid().ToGeodetic(geocentric, longitude, latitude, height);
+}
+
 bool TCrsRun::Axes(bool newSystem, TAxes axes, const double (&position)[3],
                    double (&rows)[3][3]) const {
     const TCrs& crs = Get(newSystem);
@@ -80,12 +87,10 @@ bool TCrsRun::Axes(bool newSystem, TAxes axes, const double (&position)[3],
         }
         return true;
     }
-    double geocentric[3];
-    fFrame.FromFrame(position, geocentric);
     double longitude = 0.0;
     double latitude = 0.0;
     double height = 0.0;
-    crs.GetEllipsoid().ToGeodetic(geocentric, longitude, latitude, height);
+    Geodetic(crs, position, longitude, latitude, height);
     double enu[3][3];
     TDatumEllipsoid::EastNorthUp(longitude, latitude, enu);
     if (crs.GetKind() == TCrs::TKind::kProjected) {
@@ -164,12 +169,10 @@ bool TCrsRun::AlongAxes(bool newSystem, TAxes axes, const double (&position)[3],
 }
 
 void TCrsRun::Foot(const double (&position)[3], double (&out)[3]) const {
-    double geocentric[3];
-    fFrame.FromFrame(position, geocentric);
     double longitude = 0.0;
     double latitude = 0.0;
     double height = 0.0;
-    fNew.GetEllipsoid().ToGeodetic(geocentric, longitude, latitude, height);
+    Geodetic(fNew, position, longitude, latitude, height);
     double foot[3];
     fNew.GetEllipsoid().ToGeocentric(longitude, latitude, 0.0, foot);
     fFrame.ToFrame(foot, out);

@@ -65,6 +65,11 @@ public:
     void Foot(const double (&position)[3], double (&out)[3]) const;
 
 private:
+    // The geodetic coordinates on the CRS's ellipsoid of a position of the frame (radians,
+    // metres).
+    void Geodetic(const TCrs& crs, const double (&position)[3], double& longitude, double& latitude,
+                  double& height) const;
+
     TCrs fNew;
     TCrs fOld;
     TComputationFrame fFrame;

@@ -277,17 +277,7 @@ void TCoordinatesWriter::WriteCrsRecord(const std::string& name, int tagNumber, 
         WriteCell(1, " ");
         WriteReal(static_cast<int>(fCoordinateWidth), fCoordinateDecimals[c], coordinates[c]);
     }
-    WriteCell(1, " ");
-    WriteInt(6, tagNumber);
-    WriteCell(1, " ");
-    WriteLengthCell(7, 5, 2, differences.GetX());
-    WriteCell(1, " ");
-    WriteLengthCell(7, 5, 2, differences.GetY());
-    WriteCell(1, " ");
-    WriteLengthCell(7, 5, 2, differences.GetZ());
-    WriteCell(1, " ");
-    WriteReal(11, 5, tagValue);
-    EndLine();
+    WriteRecordEnd(tagNumber, tagValue, differences);
 }
 
 void TCoordinatesWriter::WriteCorrectedRecord(const std::string& name, int tagNumber,
@@ -310,6 +300,11 @@ void TCoordinatesWriter::WriteRecord(const std::string& name, int tagNumber, dou
     WriteNameCell(name, 13);
     WriteCell(1, " ");
     GetPositionWriter().WriteTripleByKind(11, 5, 1, " ", position);
+    WriteRecordEnd(tagNumber, tagValue, differences);
+}
+
+void TCoordinatesWriter::WriteRecordEnd(int tagNumber, double tagValue,
+                                        const TFreeVector& differences) {
     WriteCell(1, " ");
     WriteInt(6, tagNumber);
     WriteCell(1, " ");

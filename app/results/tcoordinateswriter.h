@@ -105,6 +105,8 @@ private:
     // One record.
     void WriteRecord(const std::string& name, int tagNumber, double tagValue,
                      const TPositionVector& position, const TFreeVector& differences);
+    // The fields of a record after its coordinates, and its line end.
+    void WriteRecordEnd(int tagNumber, double tagValue, const TFreeVector& differences);
     // The fields of a record, in their order.
     enum TField { kName, kX, kY, kThird, kTagNumber, kDx, kDy, kDThird, kTagValue, kFieldCount };
     // The records in which a field overflowed, its value of greatest magnitude (for the name,

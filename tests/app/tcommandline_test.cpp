@@ -116,6 +116,10 @@ TEST(TCommandLineTest, ParsesEveryFormOfTheCommandLine) {
         {{"--new", "n", "--old", "o", "--tolerance", "1", "--crs-new", "EPSG:4937"},
          TAction::kUsageError,
          "options '--crs-new' and '--crs-old' go together"},
+        {{"--new", "n", "--old", "o", "--tolerance", "1", "--frame", "duv", "--crs-new", "a",
+          "--crs-old", "b"},
+         TAction::kUsageError,
+         "option '--frame' does not go with '--crs-new' and '--crs-old'"},
         {{"--new", "n", "--old", "o", "--tolerance", "1", "--frame", "utm"},
          TAction::kUsageError,
          "option '--frame' takes oloc, duv, sphe or rs2k, not 'utm'"},
@@ -170,11 +174,6 @@ TEST(TCommandLineTest, RecordsTheOptionsOfARun) {
 
 // --threads gives the thread count; without it KELVO_THREADS does, when set and not empty.
 TEST(TCommandLineTest, RecordsTheOptionsOfARunFromTables) {
-    const TCommandLine commandLine({"--new", "pts/new.csv", "--old", "old.txt", "--tolerance=0.025",
-                                    "--fixed-scale", "--frame", "RS2K", "--title",
-                                    "C\xC3\xB4te 2026", "--decimals", "3", "--output", "out/site",
-                                    "--crs-new", "EPSG:4937", "--crs-old", "EPSG:4314"});
-    ASSERT_EQ(commandLine.GetAction(), TAction::kUsageError);
     const TCommandLine run({"--new", "pts/new.csv", "--old", "old.txt", "--tolerance=0.025",
                             "--fixed-scale", "--frame", "RS2K", "--title", "C\xC3\xB4te 2026",
                             "--decimals", "3", "--output", "out/site"});

@@ -77,6 +77,14 @@ def radii(latitude_deg, a=GRS80[0], f=GRS80[1]):
             a * (1 - e2) / w ** 3 * math.pi / 180)
 
 
+def ground_offset(coordinates, truth):
+    """Longitude, latitude, height less the true latitude, longitude, height: metres east,
+    north and up."""
+    east, north = radii(truth[0])
+    return [(coordinates[0] - truth[1]) * east, (coordinates[1] - truth[0]) * north,
+            coordinates[2] - truth[2]]
+
+
 def noisy_geographic(points, rng, plan_mm, height_mm):
     """Latitude, longitude, height with these standard deviations in plan and height."""
     out = points.copy()
@@ -175,10 +183,7 @@ def main():
             check(abs(values[k] - v) <= 3 * sigmas[k],
                   f"geographic: {k} = {values[k]:.6f} against the published {v} (sigma {sigmas[k]:.2e})")
         for point in report["carried_points"]:
-            i = names.index(point["name"])
-            lon, lat, h = coordinates[point["name"]]
-            east, north = radii(etrs[i][0])
-            off = [(lon - etrs[i][1]) * east, (lat - etrs[i][0]) * north, h - etrs[i][2]]
+            off = ground_offset(coordinates[point["name"]], etrs[names.index(point["name"])])
             for c in range(3):
                 check(abs(off[c]) * 1000 <= 4 * point["sigma_mm"][c],
                       f"geographic: carried {point['name']} coordinate {c} off by {off[c] * 1000:.2f} mm "
@@ -214,11 +219,8 @@ def main():
             report, coordinates = run(folder, "EPSG:4937", "EPSG:4314", "2,10",
                                       ["--apriori-variance"])
             for point in report["carried_points"]:
-                i = names.index(point["name"])
-                lon, lat, h = coordinates[point["name"]]
-                east, north = radii(etrs[i][0])
-                offsets[point["name"]].append([(lon - etrs[i][1]) * east,
-                                               (lat - etrs[i][0]) * north, h - etrs[i][2]])
+                offsets[point["name"]].append(
+                    ground_offset(coordinates[point["name"]], etrs[names.index(point["name"])]))
                 reported[point["name"]] = point["sigma_mm"]
             variance_factors.append(report["global_test"]["sigma0_aposteriori"] ** 2)
         for name, values in offsets.items():
