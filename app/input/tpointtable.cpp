@@ -142,16 +142,24 @@ public:
 
     // The next row's fields; false at the end of the text. `unclosed` tells of a quote that
     // the text never closes.
+    // The fields' texts are reused from row to row, so that a long table costs no allocation
+    // a field.
     bool Next(char separator, std::vector<TField>& fields, bool& unclosed) {
-        fields.clear();
         unclosed = false;
         if (fAt >= fText.size()) {
+            fields.clear();
             return false;
         }
         const bool blanks = separator == ' ';
+        std::size_t count = 0;
         for (;;) {
             SkipBlanks(separator);
-            TField field;
+            if (count == fields.size()) {
+                fields.emplace_back();
+            }
+            TField& field = fields[count];
+            field.fText.clear();
+            field.fQuoted = false;
             if (Peek() == '"') {
                 field.fQuoted = true;
                 ++fAt;
@@ -170,7 +178,7 @@ public:
             }
             field.fText.append(fText, start, end - start);
             if (!(blanks && field.fText.empty() && !field.fQuoted && AtLineEnd())) {
-                fields.push_back(std::move(field));
+                ++count;
             }
             if (blanks) {
                 SkipBlanks(separator);
@@ -182,6 +190,7 @@ public:
                 continue;
             }
             SkipLineEnd();
+            fields.resize(count);
             return true;
         }
     }
@@ -306,11 +315,12 @@ bool TPointTable::ReadText(const std::string& text, const std::string& path,
     // The standard deviations: three along the axes, or plan and height.
     const bool axesSigmas = columns[kSigmaX] >= 0 || columns[kSigmaY] >= 0 || columns[kSigmaZ] >= 0;
     const bool planSigmas = columns[kSigmaPlan] >= 0 || columns[kSigmaHeight] >= 0;
+    const std::vector<TRole> sigmaRoles = axesSigmas ? std::vector<TRole>{kSigmaX, kSigmaY, kSigmaZ}
+                                                     : std::vector<TRole>{kSigmaPlan, kSigmaHeight};
     if (axesSigmas && planSigmas) {
         problem(table + ", row 1: standard deviations both as sx, sy, sz and as splan, sheight");
     } else if (axesSigmas || planSigmas) {
-        for (const TRole role : axesSigmas ? std::vector<TRole>{kSigmaX, kSigmaY, kSigmaZ}
-                                           : std::vector<TRole>{kSigmaPlan, kSigmaHeight}) {
+        for (const TRole role : sigmaRoles) {
             if (columns[role] < 0) {
                 problem(table + ", row 1: no column for " + kRoleWords[role]);
             }
@@ -328,13 +338,17 @@ bool TPointTable::ReadText(const std::string& text, const std::string& path,
     // The rows.
     const auto column = [&](TRole role) { return static_cast<std::size_t>(columns[role]); };
     std::unordered_set<std::string> names;
+    // About one row every 32 bytes, so that neither grows by steps.
+    names.reserve(text.size() / 32);
+    fRows.reserve(text.size() / 32);
     std::int64_t row = 1;
     const char decimalComma = fSeparator == ',' ? '\0' : ',';
     while (parser.Next(fSeparator, fields, unclosed)) {
         ++row;
-        const std::string at = table + ", row " + std::to_string(row);
+        // Made only for a row with a problem.
+        const auto at = [&] { return table + ", row " + std::to_string(row); };
         if (unclosed) {
-            problem(at + ": a quoted field is not closed");
+            problem(at() + ": a quoted field is not closed");
             break;
         }
         if (std::all_of(fields.begin(), fields.end(),
@@ -349,14 +363,14 @@ bool TPointTable::ReadText(const std::string& text, const std::string& path,
             fields.resize(headers.size());
         }
         if (fields.size() < headers.size()) {
-            problem(at + ": " + std::to_string(fields.size()) + " fields where the header has " +
+            problem(at() + ": " + std::to_string(fields.size()) + " fields where the header has " +
                     std::to_string(headers.size()));
             continue;
         }
         bool valid = true;
         for (std::size_t c = headers.size(); c < fields.size(); ++c) {
             if (!fields[c].fText.empty()) {
-                problem(at + ": " + std::to_string(fields.size()) +
+                problem(at() + ": " + std::to_string(fields.size()) +
                         " fields where the header has " + std::to_string(headers.size()));
                 valid = false;
                 break;
@@ -366,7 +380,7 @@ bool TPointTable::ReadText(const std::string& text, const std::string& path,
             continue;
         }
         const auto cell = [&](TRole role) {
-            return at + ", column \"" + headers[column(role)] + "\"";
+            return at() + ", column \"" + headers[column(role)] + "\"";
         };
         // A number, or false with the problem named.
         const auto number = [&](TRole role, double& value) {
@@ -418,9 +432,7 @@ bool TPointTable::ReadText(const std::string& text, const std::string& path,
             valid = number(coordinates[c], point.fCoordinates[c]) && valid;
         }
         if (fSigmaColumns) {
-            const std::vector<TRole> roles = axesSigmas
-                                                 ? std::vector<TRole>{kSigmaX, kSigmaY, kSigmaZ}
-                                                 : std::vector<TRole>{kSigmaPlan, kSigmaHeight};
+            const std::vector<TRole>& roles = sigmaRoles;
             const auto given = std::count_if(roles.begin(), roles.end(), [&](TRole role) {
                 return !fields[column(role)].fText.empty();
             });
