@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "estimation/testimationmodel.h"
+#include "frames/ta2dplus1mapprojection.h"
+#include "frames/tageoidmodel.h"
 #include "numeric/tcolumnvector.h"
 #include "numeric/tmatrix.h"
 #include "numeric/tpositionvector.h"
@@ -106,34 +108,12 @@ bool TPointCovariance::Propagate(const TSpatialPoint& point, const double sigma[
     if (position == nullptr) {
         return false;
     }
-    TPositionVector coordinates(0);
-    position->ToVector(coordinates, 0);
+    // The coordinates as the file gave them, in the kind the frame stores (x, y, z; x, y, h).
+    const TPositionVector& coordinates = position->GetVector();
     double jacobian[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
     if (coordinates.GetCoordSysId() != 0) {
-        // The file's x, y, h moved by 1 m each way: the frame's formulas are smooth over a
-        // metre, and the central difference leaves an error of the order of (1 m / earth
-        // radius)^2 of the derivative.
-        const double step = 1.0;
-        for (int k = 0; k < 3; ++k) {
-            double ends[2][3];
-            for (int side = 0; side < 2; ++side) {
-                double c[3] = {coordinates.GetComponent(0), coordinates.GetComponent(1),
-                               coordinates.GetComponent(2)};
-                c[k] += side == 0 ? step : -step;
-                TSpatialPoint moved;
-                moved.SetPosition(std::make_unique<TSpatialPosition>(
-                    position->GetFrame(), c[0], c[1], c[2], coordinates.GetCoordSysId()));
-                TPositionVector cartesian(0);
-                if (!TEstimationModel::CartesianPosition(moved, cartesianFrame, cartesian)) {
-                    return false;
-                }
-                for (int i = 0; i < 3; ++i) {
-                    ends[side][i] = cartesian.GetComponent(i);
-                }
-            }
-            for (int i = 0; i < 3; ++i) {
-                jacobian[i][k] = (ends[0][i] - ends[1][i]) / (2.0 * step);
-            }
+        if (!ConversionDerivatives(*position, cartesianFrame, jacobian)) {
+            return false;
         }
     }
     for (int i = 0; i < 3; ++i) {
@@ -142,6 +122,76 @@ bool TPointCovariance::Propagate(const TSpatialPoint& point, const double sigma[
             for (int k = 0; k < 3; ++k) {
                 covariance[i][j] += jacobian[i][k] * sigma[k] * sigma[k] * jacobian[j][k];
             }
+        }
+    }
+    return true;
+}
+
+bool TPointCovariance::ConversionDerivatives(const TSpatialPosition& position,
+                                             TVReferenceFrame* cartesianFrame,
+                                             double (&jacobian)[3][3]) {
+    const TPositionVector& coordinates = position.GetVector();
+    const int kind = coordinates.GetCoordSysId();
+    const double at[3] = {coordinates.GetComponent(0), coordinates.GetComponent(1),
+                          coordinates.GetComponent(2)};
+    // A frame whose heights come from a geoid with a valid area (the grid geoid) ends the
+    // program for a position outside it: a moved position is asked about first.
+    const auto* heights = dynamic_cast<const TXYHgProjection*>(position.GetFrame());
+    const TAGeoidModel* geoid = heights != nullptr ? heights->GetGeoid() : nullptr;
+    // The Cartesian position of the file's coordinates c; false where the position leaves the
+    // geoid's area or does not convert.
+    const auto cartesianAt = [&](const double c[3], double(&out)[3]) {
+        TSpatialPoint moved;
+        moved.SetPosition(
+            std::make_unique<TSpatialPosition>(position.GetFrame(), c[0], c[1], c[2], kind));
+        if (geoid != nullptr && !geoid->Covers(*moved.GetPosition())) {
+            return false;
+        }
+        TPositionVector cartesian(0);
+        if (!TEstimationModel::CartesianPosition(moved, cartesianFrame, cartesian)) {
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) {
+            out[i] = cartesian.GetComponent(i);
+        }
+        return true;
+    };
+    double centre[3];
+    if (!cartesianAt(at, centre)) {
+        return false;
+    }
+    // The file's x, y, h moved by 1 m each way, at the point itself: the frame's formulas are
+    // smooth over a metre, and the central difference leaves an error of the order of
+    // (1 m / earth radius)^2 of the derivative. Where one side leaves the valid area (a point
+    // within a metre of the grid geoid's edge, which lies at least a grid line inside the
+    // grid) or does not convert, the one-sided difference of the same order towards the
+    // other side, (-3 f(0) + 4 f(h) - f(2h)) / 2h, is taken.
+    const double step = 1.0;
+    for (int k = 0; k < 3; ++k) {
+        const auto movedBy = [&](double offset, double(&out)[3]) {
+            double c[3] = {at[0], at[1], at[2]};
+            c[k] += offset;
+            return cartesianAt(c, out);
+        };
+        double ahead[3] = {};
+        double behind[3] = {};
+        double far[3] = {};
+        const bool forward = movedBy(step, ahead);
+        const bool backward = movedBy(-step, behind);
+        if (forward && backward) {
+            for (int i = 0; i < 3; ++i) {
+                jacobian[i][k] = (ahead[i] - behind[i]) / (2.0 * step);
+            }
+        } else if (forward && movedBy(2.0 * step, far)) {
+            for (int i = 0; i < 3; ++i) {
+                jacobian[i][k] = (-3.0 * centre[i] + 4.0 * ahead[i] - far[i]) / (2.0 * step);
+            }
+        } else if (backward && movedBy(-2.0 * step, far)) {
+            for (int i = 0; i < 3; ++i) {
+                jacobian[i][k] = (3.0 * centre[i] - 4.0 * behind[i] + far[i]) / (2.0 * step);
+            }
+        } else {
+            return false;
         }
     }
     return true;
@@ -309,7 +359,6 @@ bool TWeightedSimilarity::Figures(const std::vector<TPoint>& points,
                                   std::vector<TFigures>& figures) {
     const int u = GetUnknownCount();
     const std::size_t n = points.size();
-    const bool adjusted = fOldResiduals.size() == 3 * n;
     figures.assign(n, TFigures());
     std::vector<double> rows(21 * n);
     std::vector<double> weights(9 * n);
@@ -318,12 +367,6 @@ bool TWeightedSimilarity::Figures(const std::vector<TPoint>& points,
     for (std::size_t i = 0; i < n; ++i) {
         const TPoint& point = points[i];
         TFigures& f = figures[i];
-        double x[3];
-        for (int c = 0; c < 3; ++c) {
-            x[c] = point.fOld[c] + (adjusted ? fOldResiduals[3 * i + c] : 0.0);
-        }
-        double(*a)[7] = reinterpret_cast<double(*)[7]>(&rows[21 * i]);
-        DesignRows(x, a);
         ConditionCofactor(point.fCovariance, f.fConditionCofactor);
         double w[3][3];
         if (!Invert(f.fConditionCofactor, w)) {
@@ -338,6 +381,21 @@ bool TWeightedSimilarity::Figures(const std::vector<TPoint>& points,
         double we[3];
         Apply(w, f.fResidual, we);
         fOmega += f.fResidual[0] * we[0] + f.fResidual[1] * we[1] + f.fResidual[2] * we[2];
+        // The model is linearised at the adjusted old position x~ = x + vx of the solution,
+        // vx = Sigma_x (m R)^T k with the correlates k = -Q_w^-1 e: the conditions are linear
+        // in the observations, so at given parameters the adjusted observations follow from
+        // the misclosure alone, whatever iteration led there.
+        double mrtk[3];
+        for (int c = 0; c < 3; ++c) {
+            mrtk[c] = -fScale * (fR[0][c] * we[0] + fR[1][c] * we[1] + fR[2][c] * we[2]);
+        }
+        double x[3];
+        for (int c = 0; c < 3; ++c) {
+            x[c] = point.fOld[c] + point.fCovariance.fOld[c][0] * mrtk[0] +
+                   point.fCovariance.fOld[c][1] * mrtk[1] + point.fCovariance.fOld[c][2] * mrtk[2];
+        }
+        double(*a)[7] = reinterpret_cast<double(*)[7]>(&rows[21 * i]);
+        DesignRows(x, a);
         AddToNormalEquations(a, w, f.fResidual, u, normal, nullptr);
     }
     if (!normal.InvertInPlace()) {

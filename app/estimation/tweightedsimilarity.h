@@ -6,6 +6,7 @@
 namespace kelvo {
 
 class TSpatialPoint;
+class TSpatialPosition;
 class TVReferenceFrame;
 
 // The covariances of one common point's coordinates in the 3D Cartesian frame of the
@@ -16,11 +17,19 @@ struct TPointCovariance {
     double fOld[3][3] = {};
 
     // J diag(sigma^2) J^T with J the derivatives of the point's Cartesian coordinates by the
-    // coordinates of its file (x, y, z: the identity; x, y, h of a projection frame: central
-    // differences over 1 m through cartesianFrame, the frame the estimation works in). sigma
-    // in metres. False when the point's position cannot be carried into that frame.
+    // coordinates of its file (x, y, z: the identity; x, y, h of a projection frame:
+    // ConversionDerivatives). sigma in metres. False when the point's position cannot be
+    // carried into that frame.
     static bool Propagate(const TSpatialPoint& point, const double sigma[3],
                           TVReferenceFrame* cartesianFrame, double (&covariance)[3][3]);
+    // The derivatives (jacobian[i][k]: Cartesian coordinate i by file coordinate k) of the
+    // conversion of a position's stored coordinates into cartesianFrame, the frame the
+    // estimation works in, taken at the position itself: differences over 1 m, central, or
+    // one-sided where a side would leave the valid area of the frame's geoid or does not
+    // convert. So a position that converts always has its derivatives. False when the
+    // position itself cannot be converted.
+    static bool ConversionDerivatives(const TSpatialPosition& position,
+                                      TVReferenceFrame* cartesianFrame, double (&jacobian)[3][3]);
 };
 
 // The similarity X~ = m R x~ + t between reduced new positions X and old positions x whose
