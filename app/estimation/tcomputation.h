@@ -55,6 +55,12 @@ public:
     // The normal equations could not be solved although the points are spread.
     static const char* const kIllConditionedMessage;
     static const char* const kNoSolutionMessage;
+    // The weighted estimate has no minimum near the unweighted fit (see
+    // TWeightedSimilarity::kIllPosed); IllPosedMessage adds the point that causes it.
+    static const char* const kIllPosedMessage;
+    // A weighted fit whose scale lies more than this many of its a-priori standard deviations
+    // from the cycle's unweighted one is held by a gross error (see RunWeightedCycle).
+    static constexpr double kHeldScaleSigmas = 1000.0;
 
     // One rejection of the last Compute, in the order they were made.
     struct TRejection {
@@ -63,6 +69,9 @@ public:
         std::string fName;  // the pair's name
         double fLength;     // its residual length then, in metres
         double fTolerance;  // the tolerance it reached, in metres
+        // Judged on the cycle's unweighted fit, the weighted one having no solution with the
+        // point (see RunPass).
+        bool fUnweighted = false;
     };
     // One estimation cycle of the last Compute, in the order they ran.
     struct TCycleRecord {
@@ -73,6 +82,8 @@ public:
         bool fClosedFormStart = false;
         // The cycle ran in the sums form (see RunPass).
         bool fSumsForm = false;
+        // The cycle's rejection was judged on its unweighted fit (see RunWeightedCycle).
+        bool fJudgedUnweighted = false;
     };
 
     // The a-priori standard deviations of a common point's coordinates (metres, along the
@@ -171,8 +182,10 @@ public:
     // Gauss-Markov model. Every cycle of a rejecting pass then first runs as without it (its closed
     // form and iteration, from a zero reduced translation) and continues from that solution with
     // the weighted iteration; the residuals it leaves for the rejection are t + m R x~ - X~ of the
-    // weighted solution. The sums form is not used. An empty lookup (the default) leaves the
-    // unweighted estimation as it is.
+    // weighted solution, unless a gross error holds the weighted fit while the unweighted fit
+    // rejects a point (RunWeightedCycle: that cycle's rejection is judged on the unweighted
+    // fit, TRejection::fUnweighted). The sums form is not used. An empty lookup (the default)
+    // leaves the unweighted estimation as it is.
     void SetPrecision(TPrecisionLookup lookup) { fPrecision = std::move(lookup); }
     bool IsWeighted() const { return static_cast<bool>(fPrecision); }
     // The covariances of every observation (list order) of the last Compute; empty when
@@ -218,7 +231,13 @@ public:
     void SetSumsFormFrom(std::size_t count) { fSumsFormFrom = count < 4 ? 4 : count; }
 
 private:
-    enum class TCycleOutcome { kConverged, kNotConverged, kSolveFailed };
+    enum class TCycleOutcome {
+        kConverged,
+        kNotConverged,
+        kSolveFailed,
+        kIllPosed,        // the weighted fit has no solution (RunWeightedCycle)
+        kJudgedUnweighted // the cycle's unweighted fit judges its rejection (RunWeightedCycle)
+    };
 
     // One estimation cycle on the prepared model (see RunPass), with a fresh result. With
     // sums, in the sums form: its closed form and iterations come from them, and map receives
@@ -248,7 +267,15 @@ private:
     void ReducedPoints(std::vector<TWeightedSimilarity::TPoint>& points,
                        std::vector<std::size_t>& places) const;
     // The weighted iteration from the unweighted solution of the cycle (see SetPrecision).
-    TCycleOutcome RunWeightedCycle(double threshold, std::string& errorText);
+    // kJudgedUnweighted, the model left at the unweighted fit, when a gross error holds the
+    // weighted fit (its scale more than kHeldScaleSigmas of its standard deviations from the
+    // unweighted one's, or running away: TWeightedSimilarity::kIllPosed) while the unweighted
+    // fit rejects a point at the tolerance; kIllPosed when the weighted fit has no solution
+    // and nothing to reject.
+    TCycleOutcome RunWeightedCycle(double threshold, double tolerance, std::string& errorText);
+    // kIllPosedMessage with the point of the largest residual of the unweighted fit, and a line
+    // feed.
+    std::string IllPosedMessage() const;
     // Whether the residual map of the last iteration lies within tolerance x m of m R at the
     // model's current values (see RunPass, step 2).
     bool ResidualsOfFinalValues(double tolerance) const;

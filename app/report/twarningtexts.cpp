@@ -50,6 +50,14 @@ const TText kTexts[] = {
      "es : il garde tous les chiffres, mais ses "
      "colonnes se d\xC3\xA9"
      "calent."},
+    {"unweighted-rejection", "Un rejet a \xC3\xA9t\xC3\xA9 jug\xC3\xA9 sur l'estimation non "
+                             "pond\xC3\xA9r\xC3\xA9"
+                             "e : une faute grossi\xC3\xA8re tient "
+                             "l'estimation pond\xC3\xA9r\xC3\xA9"
+                             "e, dont le facteur d'\xC3\xA9"
+                             "chelle s'\xC3\xA9loigne de celui de l'estimation non "
+                             "pond\xC3\xA9r\xC3\xA9"
+                             "e."},
     {"sigma-unknown-point", "Un nom du fichier des \xCF\x83 n'est ni un point commun ni un point "
                             "transform\xC3\xA9."},
     {"outlier-test", "Le test d'un point signale ce point commun comme faute probable ; la "
