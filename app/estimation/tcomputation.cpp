@@ -58,6 +58,9 @@ void TComputation::Compute(const TSpatialPointList& active, const TSpatialPointL
             const TPointPair& pair = observation.GetPair();
             double sigmas[2][3];
             fPrecision(pair.GetNameText(), sigmas[0], sigmas[1]);
+            if (!CheckSigmas(pair.GetNameText(), sigmas, errorText)) {
+                return;
+            }
             TPointCovariance covariance;
             if (!TPointCovariance::Propagate(*pair.GetActivePoint(), sigmas[0], cartesianFrame,
                                              covariance.fNew) ||
@@ -558,6 +561,28 @@ TComputation::FinalSolution(std::vector<TWeightedSimilarity::TFigures>& accepted
         return std::nullopt;
     }
     return solution;
+}
+
+bool TComputation::CheckSigmas(const std::string& name, const double (&sigmas)[2][3],
+                               std::string& errorText) {
+    for (int system = 0; system < 2; ++system) {
+        for (const double sigma : sigmas[system]) {
+            // 0 is an error-free coordinate; beyond the range the squares and the weights'
+            // determinants overflow or underflow.
+            if (sigma != 0.0 && !(sigma >= kSmallestSigma && sigma <= kLargestSigma)) {
+                char text[256];
+                std::snprintf(text, sizeof text,
+                              "Error in internal iteration: the sigma %.3g mm of point %s (%s "
+                              "system) lies outside %.0e to %.0e mm, where its weights cannot be "
+                              "formed.\n",
+                              sigma * 1000.0, name.c_str(), system == 0 ? "new" : "old",
+                              kSmallestSigma * 1000.0, kLargestSigma * 1000.0);
+                errorText += text;
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 std::string TComputation::IllPosedMessage() const {

@@ -61,6 +61,10 @@ public:
     // A weighted fit whose scale lies more than this many of its a-priori standard deviations
     // from the cycle's unweighted one is held by a gross error (see RunWeightedCycle).
     static constexpr double kHeldScaleSigmas = 1000.0;
+    // A sigma (metres) outside [kSmallestSigma, kLargestSigma] ends the computation: the
+    // weights of its point cannot be formed in doubles (a picometre to a million kilometres).
+    static constexpr double kSmallestSigma = 1e-15;
+    static constexpr double kLargestSigma = 1e9;
 
     // One rejection of the last Compute, in the order they were made.
     struct TRejection {
@@ -273,6 +277,10 @@ private:
     // fit rejects a point at the tolerance; kIllPosed when the weighted fit has no solution
     // and nothing to reject.
     TCycleOutcome RunWeightedCycle(double threshold, double tolerance, std::string& errorText);
+    // False, with the message naming the sigma, when a pair's sigma (metres; 0 an error-free
+    // coordinate) lies outside [kSmallestSigma, kLargestSigma].
+    static bool CheckSigmas(const std::string& name, const double (&sigmas)[2][3],
+                            std::string& errorText);
     // kIllPosedMessage with the point of the largest residual of the unweighted fit, and a line
     // feed.
     std::string IllPosedMessage() const;

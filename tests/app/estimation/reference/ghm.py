@@ -336,6 +336,13 @@ def main():
     check(done.returncode == 1 and "Line Number 2 : " in done.stdout, "a malformed sigma line: exit code 1 with its line")
     check(not os.path.exists(os.path.join(folder, "bad.KLV")), "a malformed sigma line writes nothing")
 
+    # Sigmas whose squares overflow or underflow: the computation ends (exit code 6) with the
+    # sigma and its point named, not with singular equations.
+    for absurd in ("1e308", "1e-320"):
+        done = subprocess.run([KELVO, "--sigma-new", absurd, project], capture_output=True, text=True)
+        check(done.returncode == 6 and "of point P0 (new system) lies outside 1e-12 to 1e+12 mm" in done.stderr,
+              f"--sigma-new {absurd}: exit code {done.returncode}, {done.stderr!r}")
+
     # The hard cases of the convergence table, errors in both systems.
     hard = [("half turn", (0.0, 0.0, np.pi, 1.0)), ("phi = 100 gon", (0.3, np.pi / 2, -0.2, 1.00001)),
             ("scale 1e3", (0.2, -0.1, 1.3, 1e3))]
