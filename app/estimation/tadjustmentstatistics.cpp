@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "estimation/tclosedformsimilarity.h"
+#include "estimation/tcomputation.h"
 #include "estimation/testimationmodel.h"
 #include "numeric/tmatrix.h"
 #include "numeric/tpositionvector.h"
@@ -68,6 +70,7 @@ bool TAdjustmentStatistics::Compute(const TEstimationModel& model, bool scaleFre
     fUnknowns = 0;
     fAccepted = 0;
     fSigma0 = 0.0;
+    fFactor = 0.0;
     fObservations.clear();
 
     const TObservationList& observations = model.GetObservations();
@@ -157,6 +160,7 @@ bool TAdjustmentStatistics::Compute(const TEstimationModel& model, bool scaleFre
                 transformed ? image.GetComponent(c) - observation.GetNewPosition().GetComponent(c)
                             : kNaN;
             figures.fRedundancy[c] = kNaN;
+            figures.fRedundancyOld[c] = kNaN;
             figures.fStandardized[c] = kNaN;
             figures.fLeaveOneOut[c] = kNaN;
         }
@@ -179,6 +183,7 @@ bool TAdjustmentStatistics::Compute(const TEstimationModel& model, bool scaleFre
         sums.Add(xi, big);
     }
     fSigma0 = std::sqrt(squares / static_cast<double>(GetRedundancy()));
+    fFactor = fSigma0 * fSigma0;
 
     // Q of the rotation and scale block; then that of T = t' - m R x_mean through the
     // Jacobian J (3 x p): dT/d(angle a) = -m dR/da x_mean, dT/dm = -R x_mean; and
@@ -279,8 +284,111 @@ bool TAdjustmentStatistics::Compute(const TEstimationModel& model, bool scaleFre
     return true;
 }
 
+bool TAdjustmentStatistics::ComputeWeighted(const TComputation& computation, bool scaleFree,
+                                            bool aprioriVariance) {
+    const TEstimationModel& model = computation.GetModel();
+    if (!Compute(model, scaleFree)) {
+        return false;
+    }
+    if (!computation.IsWeighted()) {
+        return true;
+    }
+    std::vector<TWeightedSimilarity::TFigures> figures;
+    std::vector<std::size_t> places;
+    const std::optional<TWeightedSimilarity> solution = computation.FinalSolution(figures, places);
+    const int f = GetRedundancy();
+    if (!solution || solution->GetUnknownCount() != fUnknowns || (!aprioriVariance && f < 1)) {
+        // Nothing of the unweighted fit may stand for the weighted one.
+        for (int i = 0; i < 7; ++i) {
+            for (int j = 0; j < 7; ++j) {
+                fQ[i][j] = kNaN;
+            }
+        }
+        for (TObservationFigures& observation : fObservations) {
+            for (int c = 0; c < 3; ++c) {
+                observation.fRedundancy[c] = kNaN;
+                observation.fStandardized[c] = kNaN;
+                observation.fLeaveOneOut[c] = kNaN;
+            }
+        }
+        return true;
+    }
+    fFactor = aprioriVariance ? 1.0 : solution->GetOmega() / static_cast<double>(f);
+
+    // G: omega, phi, kappa, T, m by the turns d, the reduced translation t and m. A turn d
+    // changes R into (I + [d]) R, with [d] v = v x d in this program's sense of the elementary
+    // rotations; dR/domega = R K1 is the turn about R e1, dR/dphi = R3 K2 R3^T R the turn
+    // about R3(kappa) e2, dR/dkappa = K3 R the turn about e3: d = M (domega, dphi, dkappa)
+    // with the columns R e1, R3 e2, e3, so the angles take M^-1. T = X_c + t - m R x_c over
+    // the centroids of the reduction: dT = dt - (the turns' and m's design rows at x_c).
+    const TAngleTriple& angles = model.GetOrientation().GetCurrent();
+    const double kappa = angles.fThird.GetRadians();
+    double r[3][3];
+    solution->GetRotation(r);
+    TMatrix turns(3, 3);
+    for (int i = 0; i < 3; ++i) {
+        turns.ElementRef(i, 0) = r[i][0];
+        turns.ElementRef(i, 2) = i == 2 ? 1.0 : 0.0;
+    }
+    turns.ElementRef(0, 1) = std::sin(kappa);
+    turns.ElementRef(1, 1) = std::cos(kappa);
+    turns.ElementRef(2, 1) = 0.0;
+    const bool regular = turns.InvertInPlace();
+    const TObservationList& observations = model.GetObservations();
+    double centroid[3];
+    for (int c = 0; c < 3; ++c) {
+        centroid[c] = observations.GetOldCentroid().GetComponent(c);
+    }
+    double atCentroid[3][7];
+    solution->DesignRows(centroid, atCentroid);
+    const int u = fUnknowns;
+    double g[7][7] = {};
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) {
+            g[kOmega + a][b] = regular ? turns.GetElement(a, b) : kNaN;
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 0; k < u; ++k) {
+            g[kTx + c][k] = k >= 3 && k < 6 ? (k - 3 == c ? 1.0 : 0.0) : -atCentroid[c][k];
+        }
+    }
+    if (u == 7) {
+        g[kScale][6] = 1.0;
+    }
+    for (int i = 0; i < u; ++i) {
+        for (int j = 0; j < u; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < u; ++k) {
+                for (int l = 0; l < u; ++l) {
+                    sum += g[i][k] * solution->GetCofactor(k, l) * g[j][l];
+                }
+            }
+            fQ[i][j] = sum;
+        }
+    }
+
+    const double s = std::sqrt(fFactor);
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        TObservationFigures& observation = fObservations[places[k]];
+        const TWeightedSimilarity::TFigures& w = figures[k];
+        for (int c = 0; c < 3; ++c) {
+            observation.fRedundancy[c] = w.fRedundancyNew[c];
+            observation.fRedundancyOld[c] = w.fRedundancyOld[c];
+            const double q = w.fCofactor[c][c];
+            observation.fStandardized[c] =
+                s > 0.0 && q > 0.0 ? w.fResidual[c] / (s * std::sqrt(q)) : kNaN;
+            // Q_w Q_e^-1 e.
+            observation.fLeaveOneOut[c] = w.fConditionCofactor[c][0] * w.fTestVector[0] +
+                                          w.fConditionCofactor[c][1] * w.fTestVector[1] +
+                                          w.fConditionCofactor[c][2] * w.fTestVector[2];
+        }
+    }
+    return true;
+}
+
 double TAdjustmentStatistics::GetSigma(int i) const {
-    return fSigma0 * std::sqrt(fQ[i][i]);
+    return std::sqrt(fFactor * fQ[i][i]);
 }
 
 double TAdjustmentStatistics::GetCorrelation(int i, int j) const {

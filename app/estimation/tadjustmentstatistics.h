@@ -6,6 +6,7 @@
 
 namespace kelvo {
 
+class TComputation;
 class TEstimationModel;
 
 // The quality figures of an estimated similarity X = m R x + T, with the new-system
@@ -38,6 +39,19 @@ class TEstimationModel;
 // inverted, a standardized residual whose sigma0 or redundancy number is 0, a leave-one-out
 // residual without its fit. Time and memory grow linearly with the observations; nothing is
 // of size n x n.
+//
+// With a-priori precision (ComputeWeighted) the same figures come from the weighted solution
+// (TComputation::FinalSolution, the Gauss-Helmert model linearised at the adjusted old
+// positions): Q = G N^-1 G^T with N the weighted normal matrix in the turns about the new
+// axes, the reduced translation and m, and G the derivatives of omega, phi, kappa, T, m by
+// those; the variance factor s^2 is the estimated sigma0^2 = Omega / f, or 1 with the
+// a-priori variance, and the standard deviations are s sqrt(Q_jj). The redundancy numbers
+// are those of the weighted model for both systems; the standardized residuals
+// e_c / (s sqrt(Q_e,cc)) with Q_e the weighted cofactor of the condition's residual; the
+// leave-one-out residuals Q_w Q_e^-1 e, the residual of the point against the weighted
+// solution of the others in the model linearised at the solution (the identity of the
+// predicted residual; a refit per point would make the set quadratic in the points).
+// sigma0 stays the root mean square of the residuals over f, in metres.
 class TAdjustmentStatistics {
 public:
     // The parameters' places in Q and in the correlation matrix (the scale only when free).
@@ -51,12 +65,19 @@ public:
         double fRedundancy[3];
         double fStandardized[3];
         double fLeaveOneOut[3];
+        // The redundancy numbers of the old coordinates (0 for error-free ones): weighted
+        // solutions only; NaN otherwise.
+        double fRedundancyOld[3];
     };
 
     // Computes every figure from the model (see above); scaleFree tells whether m was
     // estimated. False, with nothing computed, when fewer than three observations are
     // accepted or the model's parameters or positions are not finite.
     bool Compute(const TEstimationModel& model, bool scaleFree);
+    // The figures of the computation's weighted solution (see above); without a precision
+    // the same as Compute. aprioriVariance: s^2 = 1. False as Compute, or when the weighted
+    // normal equations cannot be inverted.
+    bool ComputeWeighted(const TComputation& computation, bool scaleFree, bool aprioriVariance);
 
     // u: 6 or 7.
     int GetUnknownCount() const { return fUnknowns; }
@@ -64,11 +85,13 @@ public:
     int GetObservationCount() const { return 3 * static_cast<int>(fAccepted); }
     // f = 3k - u.
     int GetRedundancy() const { return GetObservationCount() - fUnknowns; }
-    // sigma0 in metres.
+    // sigma0 in metres: the root mean square of the accepted residuals' coordinates over f.
     double GetSigma0() const { return fSigma0; }
+    // The factor of Q in the parameters' covariance: sigma0^2, or s^2 of the weighted model.
+    double GetVarianceFactor() const { return fFactor; }
     // Q(i, j), i and j below GetUnknownCount() (TParameter order): radians, metres, bare.
     double GetCofactor(int i, int j) const { return fQ[i][j]; }
-    // sigma0 sqrt(Q(i, i)).
+    // sqrt(factor Q(i, i)).
     double GetSigma(int i) const;
     // Q(i, j) / sqrt(Q(i, i) Q(j, j)).
     double GetCorrelation(int i, int j) const;
@@ -78,6 +101,7 @@ private:
     int fUnknowns = 0;
     std::size_t fAccepted = 0;
     double fSigma0 = 0.0;
+    double fFactor = 0.0;
     double fQ[7][7] = {};
     std::vector<TObservationFigures> fObservations;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -25,6 +26,9 @@ const char* const TComputation::kSingularMessage =
 const char* const TComputation::kIllConditionedMessage =
     "Error in internal iteration: Normal equations are singular (ill-conditioned, although the "
     "common points are neither coincident nor on one line).";
+const char* const TComputation::kIllPosedMessage =
+    "Error in internal iteration: the weighted estimate has no solution: v^T P v keeps falling "
+    "as the scale factor runs away from that of the unweighted fit.";
 const char* const TComputation::kNoSolutionMessage =
     "Solution Not found: Not enough point pairs to compute a solution or  tolerance is too "
     "optimistic. ";
@@ -54,6 +58,9 @@ void TComputation::Compute(const TSpatialPointList& active, const TSpatialPointL
             const TPointPair& pair = observation.GetPair();
             double sigmas[2][3];
             fPrecision(pair.GetNameText(), sigmas[0], sigmas[1]);
+            if (!CheckSigmas(pair.GetNameText(), sigmas, errorText)) {
+                return;
+            }
             TPointCovariance covariance;
             const auto propagate = [&](const TSpatialPoint& point, bool newSystem,
                                        const double* sigma, double(&out)[3][3]) {
@@ -185,7 +192,19 @@ void TComputation::RunPass(bool reject, double tolerance, double threshold,
             // gives pass 2 its start: the weighted fit, far from the data at m = 1, is left
             // to pass 2.
             if (IsWeighted() && reject && outcome == TCycleOutcome::kConverged) {
-                outcome = RunWeightedCycle(threshold, errorText);
+                outcome = RunWeightedCycle(threshold, tolerance, errorText);
+            }
+            if (outcome == TCycleOutcome::kJudgedUnweighted) {
+                // A gross error holds the weighted fit (see RunWeightedCycle): the cycle's
+                // unweighted fit, which rejects, judges the points.
+                RejectWorst(tolerance);
+                fRejections.back().fUnweighted = true;
+                --c;
+                continue;
+            }
+            if (outcome == TCycleOutcome::kIllPosed) {
+                errorText += IllPosedMessage();
+                break;
             }
             // A cycle whose normal equations could not be solved has no residuals to judge
             // by; a cycle that did not converge is judged by those of its last iteration.
@@ -298,6 +317,10 @@ TComputation::TCycleOutcome TComputation::RunCycle(double threshold, std::string
         // failed.
         errorText += kIllConditionedMessage;
         errorText += '\n';
+        break;
+    case TCycleOutcome::kIllPosed:
+    case TCycleOutcome::kJudgedUnweighted:
+        // Only the weighted iteration finds those (RunWeightedCycle).
         break;
     }
     return outcome;
@@ -413,9 +436,17 @@ void TComputation::ReducedPoints(std::vector<TWeightedSimilarity::TPoint>& point
     }
 }
 
-TComputation::TCycleOutcome TComputation::RunWeightedCycle(double threshold,
+TComputation::TCycleOutcome TComputation::RunWeightedCycle(double threshold, double tolerance,
                                                            std::string& errorText) {
     TObservationList& observations = fModel.GetObservations();
+    // Whether the cycle's unweighted fit would reject a point (RejectWorst's test).
+    bool unweightedRejects = false;
+    for (const TPointPairObservation& observation : observations) {
+        const double length = observation.GetResidual().GetLength().GetValue();
+        unweightedRejects = unweightedRejects ||
+                            (observation.IsActive() != 0 && length >= tolerance && length > 0.0);
+    }
+    const double unweightedScale = fModel.GetScale().GetCurrent().GetValue();
     std::vector<TWeightedSimilarity::TPoint> points;
     std::vector<std::size_t> places;
     ReducedPoints(points, places);
@@ -433,6 +464,30 @@ TComputation::TCycleOutcome TComputation::RunWeightedCycle(double threshold,
         errorText += kIllConditionedMessage;
         errorText += '\n';
         return TCycleOutcome::kSolveFailed;
+    }
+    // A gross error of kilometres against sigmas of millimetres can hold the weighted fit: with
+    // errors in the old system its share of v^T P v falls as the scale grows (the old errors
+    // grow with it), and v^T P v may have its minimum at a scale far from that of the
+    // unweighted fit, or none at all. The weighted residuals of such a fit judge no point
+    // fairly: while the unweighted fit rejects one, it judges the cycle instead (the model
+    // keeps the cycle's unweighted solution and its residuals). Held means the two scales lie
+    // more than kHeldScaleSigmas a-priori standard deviations of the weighted scale apart, which
+    // no error of the size of the sigmas, nor of a thousand times them, does. A cycle that
+    // would reject nothing keeps the weighted minimum, whatever its scale, when there is one.
+    bool held = status == TWeightedSimilarity::TStatus::kIllPosed;
+    if (!held && unweightedRejects && fModel.GetScale().IsFree(0) != 0) {
+        std::vector<TWeightedSimilarity::TFigures> figures;
+        const double variance =
+            weighted.Figures(points, figures) ? weighted.GetCofactor(6, 6) : 0.0;
+        held = variance > 0.0 && std::fabs(weighted.GetScale() - unweightedScale) >
+                                     kHeldScaleSigmas * std::sqrt(variance);
+    }
+    if (held && unweightedRejects) {
+        fCycleRecords.back().fJudgedUnweighted = true;
+        return TCycleOutcome::kJudgedUnweighted;
+    }
+    if (status == TWeightedSimilarity::TStatus::kIllPosed) {
+        return TCycleOutcome::kIllPosed;
     }
     weighted.GetRotation(r);
     fModel.GetOrientation().SetCurrentRotation(r);
@@ -510,6 +565,51 @@ TComputation::FinalSolution(std::vector<TWeightedSimilarity::TFigures>& accepted
         return std::nullopt;
     }
     return solution;
+}
+
+bool TComputation::CheckSigmas(const std::string& name, const double (&sigmas)[2][3],
+                               std::string& errorText) {
+    for (int system = 0; system < 2; ++system) {
+        for (const double sigma : sigmas[system]) {
+            // 0 is an error-free coordinate; beyond the range the squares and the weights'
+            // determinants overflow or underflow.
+            if (sigma != 0.0 && !(sigma >= kSmallestSigma && sigma <= kLargestSigma)) {
+                char text[256];
+                std::snprintf(text, sizeof text,
+                              "Error in internal iteration: the sigma %.3g mm of point %s (%s "
+                              "system) lies outside %.0e to %.0e mm, where its weights cannot be "
+                              "formed.\n",
+                              sigma * 1000.0, name.c_str(), system == 0 ? "new" : "old",
+                              kSmallestSigma * 1000.0, kLargestSigma * 1000.0);
+                errorText += text;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::string TComputation::IllPosedMessage() const {
+    // The point of the largest residual of the unweighted fit, which the sigmas cannot hold.
+    const TObservationList& observations = fModel.GetObservations();
+    std::size_t worst = observations.Size();
+    double length = 0.0;
+    for (std::size_t i = 0; i < observations.Size(); ++i) {
+        const double l = observations[i].GetResidual().GetLength().GetValue();
+        if (observations[i].IsActive() != 0 && (worst == observations.Size() || l > length)) {
+            worst = i;
+            length = l;
+        }
+    }
+    std::string message = kIllPosedMessage;
+    if (worst < observations.Size()) {
+        char text[160];
+        std::snprintf(text, sizeof text, " The largest residual, %.3f m of ", length);
+        message += text + observations[worst].GetPair().GetNameText() +
+                   ", outweighs the sigmas of millimetres: a common point far off; reject it "
+                   "(a smaller tolerance) or correct it.";
+    }
+    return message + '\n';
 }
 
 bool TComputation::ResidualsOfFinalValues(double tolerance) const {

@@ -56,6 +56,16 @@ public:
     // The normal equations could not be solved although the points are spread.
     static const char* const kIllConditionedMessage;
     static const char* const kNoSolutionMessage;
+    // The weighted estimate has no minimum near the unweighted fit (see
+    // TWeightedSimilarity::kIllPosed); IllPosedMessage adds the point that causes it.
+    static const char* const kIllPosedMessage;
+    // A weighted fit whose scale lies more than this many of its a-priori standard deviations
+    // from the cycle's unweighted one is held by a gross error (see RunWeightedCycle).
+    static constexpr double kHeldScaleSigmas = 1000.0;
+    // A sigma (metres) outside [kSmallestSigma, kLargestSigma] ends the computation: the
+    // weights of its point cannot be formed in doubles (a picometre to a million kilometres).
+    static constexpr double kSmallestSigma = 1e-15;
+    static constexpr double kLargestSigma = 1e9;
 
     // One rejection of the last Compute, in the order they were made.
     struct TRejection {
@@ -64,6 +74,9 @@ public:
         std::string fName;  // the pair's name
         double fLength;     // its residual length then, in metres
         double fTolerance;  // the tolerance it reached, in metres
+        // Judged on the cycle's unweighted fit, the weighted one having no solution with the
+        // point (see RunPass).
+        bool fUnweighted = false;
     };
     // One estimation cycle of the last Compute, in the order they ran.
     struct TCycleRecord {
@@ -74,6 +87,8 @@ public:
         bool fClosedFormStart = false;
         // The cycle ran in the sums form (see RunPass).
         bool fSumsForm = false;
+        // The cycle's rejection was judged on its unweighted fit (see RunWeightedCycle).
+        bool fJudgedUnweighted = false;
     };
 
     // The a-priori standard deviations of a common point's coordinates (metres, along the
@@ -172,8 +187,10 @@ public:
     // Gauss-Markov model. Every cycle of a rejecting pass then first runs as without it (its closed
     // form and iteration, from a zero reduced translation) and continues from that solution with
     // the weighted iteration; the residuals it leaves for the rejection are t + m R x~ - X~ of the
-    // weighted solution. The sums form is not used. An empty lookup (the default) leaves the
-    // unweighted estimation as it is.
+    // weighted solution, unless a gross error holds the weighted fit while the unweighted fit
+    // rejects a point (RunWeightedCycle: that cycle's rejection is judged on the unweighted
+    // fit, TRejection::fUnweighted). The sums form is not used. An empty lookup (the default)
+    // leaves the unweighted estimation as it is.
     void SetPrecision(TPrecisionLookup lookup) { fPrecision = std::move(lookup); }
     // How a point's standard deviations become the covariance of its coordinates in the
     // Cartesian frame of the estimation, in place of TPointCovariance::Propagate (newSystem:
@@ -225,7 +242,13 @@ public:
     void SetSumsFormFrom(std::size_t count) { fSumsFormFrom = count < 4 ? 4 : count; }
 
 private:
-    enum class TCycleOutcome { kConverged, kNotConverged, kSolveFailed };
+    enum class TCycleOutcome {
+        kConverged,
+        kNotConverged,
+        kSolveFailed,
+        kIllPosed,        // the weighted fit has no solution (RunWeightedCycle)
+        kJudgedUnweighted // the cycle's unweighted fit judges its rejection (RunWeightedCycle)
+    };
 
     // One estimation cycle on the prepared model (see RunPass), with a fresh result. With
     // sums, in the sums form: its closed form and iterations come from them, and map receives
@@ -255,7 +278,19 @@ private:
     void ReducedPoints(std::vector<TWeightedSimilarity::TPoint>& points,
                        std::vector<std::size_t>& places) const;
     // The weighted iteration from the unweighted solution of the cycle (see SetPrecision).
-    TCycleOutcome RunWeightedCycle(double threshold, std::string& errorText);
+    // kJudgedUnweighted, the model left at the unweighted fit, when a gross error holds the
+    // weighted fit (its scale more than kHeldScaleSigmas of its standard deviations from the
+    // unweighted one's, or running away: TWeightedSimilarity::kIllPosed) while the unweighted
+    // fit rejects a point at the tolerance; kIllPosed when the weighted fit has no solution
+    // and nothing to reject.
+    TCycleOutcome RunWeightedCycle(double threshold, double tolerance, std::string& errorText);
+    // False, with the message naming the sigma, when a pair's sigma (metres; 0 an error-free
+    // coordinate) lies outside [kSmallestSigma, kLargestSigma].
+    static bool CheckSigmas(const std::string& name, const double (&sigmas)[2][3],
+                            std::string& errorText);
+    // kIllPosedMessage with the point of the largest residual of the unweighted fit, and a line
+    // feed.
+    std::string IllPosedMessage() const;
     // Whether the residual map of the last iteration lies within tolerance x m of m R at the
     // model's current values (see RunPass, step 2).
     bool ResidualsOfFinalValues(double tolerance) const;

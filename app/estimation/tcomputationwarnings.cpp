@@ -76,6 +76,17 @@ void TComputationWarnings::Check(const TComputation& computation, const TSpatial
     const std::size_t common = observations.Size();
     const std::size_t accepted = observations.CountActive();
 
+    for (const TComputation::TRejection& rejection : computation.GetRejections()) {
+        if (rejection.fUnweighted) {
+            char length[64];
+            std::snprintf(length, sizeof length, "%.3f m", rejection.fLength);
+            warnings.Add("unweighted-rejection",
+                         "cycle " + std::to_string(rejection.fCycle) + " rejected " +
+                             rejection.fName + " (" + length +
+                             ") judged on the unweighted fit: a gross error holds the weighted "
+                             "one (its scale runs far from the unweighted fit's)");
+        }
+    }
     if (!computation.GetRejections().empty()) {
         TAdjustmentStatistics statistics;
         if (statistics.Compute(computation.GetModel(), scaleFixed == 0) &&

@@ -26,6 +26,9 @@ class TWarningList;
 //   compared with) and at least kToleranceFactor times kResidualFloor: a tolerance meant in
 //   millimetres. The floor keeps exact or nearly exact data (residuals of micrometres) from
 //   making every tolerance look too large.
+// - "unweighted-rejection": with a-priori precision, a rejection judged on its cycle's
+//   unweighted fit because the weighted estimate had no solution with the point (a common
+//   point kilometres off against sigmas of millimetres, TComputation::RunPass).
 class TComputationWarnings {
 public:
     static constexpr std::size_t kNamedPoints = 20;

@@ -100,7 +100,9 @@ bool THypothesisTests::Compute(const TComputation& computation, const TTestSetti
         point.fTPost = leaveOneOut > 0.0 ? t / (3.0 * leaveOneOut) : kNaN;
         point.fPPrio = fApriori ? FisherTail(point.fTPrio, 3.0, 0.0) : kNaN;
         point.fPPost = FisherTail(point.fTPost, 3.0, r - 3.0);
-        point.fSignificant = fApriori ? point.fTPrio > fQuantilePrio : point.fTPost > fQuantilePost;
+        point.fSignificantPrio = fApriori && point.fTPrio > fQuantilePrio;
+        point.fSignificantPost = point.fTPost > fQuantilePost;
+        point.fSignificant = point.fSignificantPrio || point.fSignificantPost;
         // nabla = -Q_w Q_e^-1 e.
         double nabla[3];
         for (int c = 0; c < 3; ++c) {
@@ -124,11 +126,11 @@ void THypothesisTests::AddWarnings(const TComputation& computation, TWarningList
         if (!point.fAccepted || !point.fSignificant) {
             continue;
         }
+        const bool prio = point.fSignificantPrio;
         char text[160];
         std::snprintf(text, sizeof text, " fails the outlier test (T = %.3g > %.3g, p = %.2g)",
-                      fApriori ? point.fTPrio : point.fTPost,
-                      fApriori ? fQuantilePrio : fQuantilePost,
-                      fApriori ? point.fPPrio : point.fPPost);
+                      prio ? point.fTPrio : point.fTPost, prio ? fQuantilePrio : fQuantilePost,
+                      prio ? point.fPPrio : point.fPPost);
         warnings.Add("outlier-test", "point " + observations[i].GetPair().GetNameText() + text +
                                          "; tolerance rejection kept it");
     }

@@ -30,10 +30,13 @@ struct TTestSettings {
 // - the test of a point (d = 3) with its condition's residual e (H(x) - X) and cofactor Q_e:
 //   T = e^T Q_e^-1 e; T_prio = T / 3 ~ F(3, infinity) (a-priori precision only), T_post =
 //   T / (3 s^2) ~ F(3, r - 3) with the leave-one-out variance s^2 = (Omega - T) / (r - 3);
-//   significant when T_prio (with a-priori precision) or else T_post exceeds its quantile of
-//   1 - alpha; the estimated gross error nabla = -Q_w Q_e^-1 e (an error of the new
-//   coordinates: X observed = X true + nabla) and the minimal detectable bias along it,
-//   sqrt(lambda0) sigma0 nabla / sqrt(T), with sigma0 = 1 (a-priori precision) or the
+//   significant when either test rejects: T_prio (with a-priori precision) or T_post above
+//   its quantile of 1 - alpha. T_prio judges the point against the precision the instruments
+//   gave, T_post against the fit of the others, so that a point is flagged both when the
+//   whole set fits worse than its sigmas (T_prio) and when the sigmas are pessimistic but the
+//   point stands out from the others (T_post); the estimated gross error nabla = -Q_w Q_e^-1 e (an
+//   error of the new coordinates: X observed = X true + nabla) and the minimal detectable bias
+//   along it, sqrt(lambda0) sigma0 nabla / sqrt(T), with sigma0 = 1 (a-priori precision) or the
 //   estimated one, and lambda0 the non-centrality at which the chi^2(3) test of level alpha
 //   has the power.
 // Distributions and quantiles are Boost.Math's (chi_squared, fisher_f,
@@ -54,9 +57,11 @@ public:
         double fTPost = 0.0;
         double fPPrio = 0.0;
         double fPPost = 0.0;
-        bool fSignificant = false;
-        double fGrossError[3] = {}; // metres
-        double fBias[3] = {};       // metres
+        bool fSignificant = false;     // either test rejects
+        bool fSignificantPrio = false; // T_prio above its quantile (a-priori precision only)
+        bool fSignificantPost = false; // T_post above its quantile
+        double fGrossError[3] = {};    // metres
+        double fBias[3] = {};          // metres
     };
 
     // The quantile of chi^2(dof) at probability p.
@@ -81,7 +86,7 @@ public:
 
     // A warning "outlier-test" for every accepted point the test flags, in list order:
     // "point PF106 fails the outlier test (T = 38.2 > 5.42, p = 1e-24); tolerance rejection
-    // kept it" (T_prio with a-priori precision, T_post otherwise).
+    // kept it" (T_prio with a-priori precision when it rejects, T_post otherwise).
     void AddWarnings(const TComputation& computation, TWarningList& warnings) const;
 
 private:

@@ -84,7 +84,10 @@ void TTransformedPrecision::Covariance(const double old[3], const double (*oldCo
     if (oldCovariance == nullptr) {
         return;
     }
-    // + m^2 R Sigma_x R^T.
+    // + s^2 m^2 R Q_x R^T: one variance factor for the whole model. The old position's
+    // covariance from its sigmas is a cofactor like the observations' in N, so the estimated
+    // sigma0^2 scales it as it scales N^-1 (with the a-priori variance both are taken as
+    // they are).
     const double m = solution.GetScale();
     double rs[3][3];
     for (int i = 0; i < 3; ++i) {
@@ -97,7 +100,7 @@ void TTransformedPrecision::Covariance(const double old[3], const double (*oldCo
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             covariance[i][j] +=
-                m * m *
+                fFactor * m * m *
                 (rs[i][0] * solution.GetRotation(j, 0) + rs[i][1] * solution.GetRotation(j, 1) +
                  rs[i][2] * solution.GetRotation(j, 2));
         }

@@ -11,17 +11,17 @@ class TComputation;
 
 // The precision of a position carried by the estimated similarity, H(x) = m R x + T:
 //
-//   Sigma_H(x) = J Sigma_p J^T + m^2 R Sigma_x R^T
+//   Sigma_H(x) = s^2 (J N^-1 J^T + m^2 R Q_x R^T)
 //
 // with J the derivatives of H(x) by the parameters (the turns about the new system's axes,
 // the translation and the scale, TWeightedSimilarity::DesignRows at x reduced to the old
-// centroid, where the translation is uncorrelated with the rest), Sigma_p = s^2 N^-1 the
-// parameters' covariance and Sigma_x the old position's covariance when it has one. The
-// variance factor s^2 is the estimated sigma0^2 = Omega / r of the solution, or 1 when the
-// a-priori variance is asked for (meaningful only with a-priori precision: without it N^-1
-// comes from unit weights in metres). Everything is in the 3D Cartesian frame of the
-// estimation, in metres squared; Covariance is O(1) and reads the object only, so any number
-// of threads may call it at once.
+// centroid, where the translation is uncorrelated with the rest), N^-1 the parameters'
+// cofactor and Q_x the old position's covariance from its sigmas when it has one. One
+// variance factor scales both parts: s^2 is the estimated sigma0^2 = Omega / r of the
+// solution, or 1 when the a-priori variance is asked for (meaningful only with a-priori
+// precision: without it N^-1 comes from unit weights in metres). Everything is in the 3D Cartesian
+// frame of the estimation, in metres squared; Covariance is O(1) and reads the object only, so any
+// number of threads may call it at once.
 class TTransformedPrecision {
 public:
     // From the computation's solution (TComputation::FinalSolution). False, the object unset,

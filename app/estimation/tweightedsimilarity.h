@@ -6,6 +6,7 @@
 namespace kelvo {
 
 class TSpatialPoint;
+class TSpatialPosition;
 class TVReferenceFrame;
 
 // The covariances of one common point's coordinates in the 3D Cartesian frame of the
@@ -16,11 +17,19 @@ struct TPointCovariance {
     double fOld[3][3] = {};
 
     // J diag(sigma^2) J^T with J the derivatives of the point's Cartesian coordinates by the
-    // coordinates of its file (x, y, z: the identity; x, y, h of a projection frame: central
-    // differences over 1 m through cartesianFrame, the frame the estimation works in). sigma
-    // in metres. False when the point's position cannot be carried into that frame.
+    // coordinates of its file (x, y, z: the identity; x, y, h of a projection frame:
+    // ConversionDerivatives). sigma in metres. False when the point's position cannot be
+    // carried into that frame.
     static bool Propagate(const TSpatialPoint& point, const double sigma[3],
                           TVReferenceFrame* cartesianFrame, double (&covariance)[3][3]);
+    // The derivatives (jacobian[i][k]: Cartesian coordinate i by file coordinate k) of the
+    // conversion of a position's stored coordinates into cartesianFrame, the frame the
+    // estimation works in, taken at the position itself: differences over 1 m, central, or
+    // one-sided where a side would leave the valid area of the frame's geoid or does not
+    // convert. So a position that converts always has its derivatives. False when the
+    // position itself cannot be converted.
+    static bool ConversionDerivatives(const TSpatialPosition& position,
+                                      TVReferenceFrame* cartesianFrame, double (&jacobian)[3][3]);
 };
 
 // The similarity X~ = m R x~ + t between reduced new positions X and old positions x whose
@@ -37,8 +46,9 @@ struct TPointCovariance {
 // about each axis applied to R (G_k R, regular at every rotation), by t and by m, taken at the
 // adjusted x~_i; then dp = -N^-1 sum A_i^T Q_w,i^-1 w_i with N = sum A_i^T Q_w,i^-1 A_i, the
 // correlates k_i = -Q_w,i^-1 (A_i dp + w_i) and the residuals vx_i = Sigma_x,i (m R)^T k_i,
-// vX_i = -Sigma_X,i k_i. It stops when every increment (radians, metres, bare scale) and every
-// change of a residual (metres) is within the threshold.
+// vX_i = -Sigma_X,i k_i. It stops when every change of a residual (metres) is within the
+// threshold and every increment (radians, metres, bare scale) has settled (Settled: within the
+// threshold and far below the parameter's standard deviation).
 //
 // At the solution (Figures) every condition's residual is e_i = t + m R x_i - X_i, which is
 // H(x) - X, with the cofactor Q_e,i = Q_w,i - A_i N^-1 A_i^T, and Omega = sum e_i^T Q_w,i^-1 e_i
@@ -67,15 +77,29 @@ public:
         double fRedundancyNew[3];
         double fRedundancyOld[3];
     };
-    enum class TStatus { kConverged, kNotConverged, kSingular };
+    // kIllPosed: v^T P v has no minimum near the start; it keeps falling as the scale runs
+    // away (beyond kScaleRunaway times the start's or below its inverse). With errors in the
+    // old system a new position kilometres off against sigmas of millimetres does that: its
+    // share e^T (Sigma_X + m^2 R Sigma_x R^T)^-1 e falls as m grows faster than the others'
+    // rises, and the infimum lies at an infinite scale.
+    enum class TStatus { kConverged, kNotConverged, kSingular, kIllPosed };
+    static constexpr double kScaleRunaway = 1000.0;
 
     // The start (usually the unweighted solution): R (proper rotation), m, t; the scale free
     // or held at m.
     TWeightedSimilarity(const double (&rotation)[3][3], double scale, const double (&t)[3],
                         bool scaleFree);
 
+    // At most this many Newton iterations after the Gauss-Helmert iteration (see Solve).
+    static constexpr int kNewtonIterations = 100;
+
     // Iterates from the start, at most maxIterations times; translation increments pass also
-    // within resolution (metres, see TConvergenceCheck::SetResolution).
+    // within resolution (metres, see TConvergenceCheck::SetResolution). When that iteration
+    // does not settle, or one of its steps raises v^T P v (large residuals, of a gross error of
+    // kilometres that a large tolerance keeps, make it overshoot or circle), the estimate goes
+    // on from the lowest v^T P v it met by Newton's method on v^T P v as a function of the
+    // parameters (Minimise), at most kNewtonIterations times: whatever the residuals, each of
+    // its steps lowers v^T P v, and near the minimum it converges quadratically.
     TStatus Solve(const std::vector<TPoint>& points, double threshold, double resolution,
                   int maxIterations);
     // The figures of every point (in the order of points) at the current values, sigma-free
@@ -98,11 +122,62 @@ public:
     void DesignRows(const double x[3], double rows[3][7]) const;
 
 private:
+    // A step that raises v^T P v by more than this, relative, ends the Gauss-Helmert iteration.
+    static constexpr double kRaisedObjective = 1e-9;
+    // Newton's step: the first damping of the diagonal, and how often it is raised tenfold.
+    static constexpr double kFirstDamping = 1e-6;
+    static constexpr int kDampingAttempts = 40;
+    // An iteration has settled when every change of a parameter is below this times its
+    // standard deviation (and within the threshold).
+    static constexpr double kInsignificant = 1e-4;
+
+    // The values of the unknowns, with v^T P v at them.
+    struct TState {
+        double fR[3][3];
+        double fT[3];
+        double fScale;
+        double fOmega;
+    };
+
+    // The iteration with updated observations (see above), best receiving the values of the
+    // lowest v^T P v it met. kNotConverged when it did not settle or a step raised v^T P v.
+    TStatus IterateGaussHelmert(const std::vector<TPoint>& points, double threshold,
+                                double resolution, int maxIterations, TState& best);
+    // Damped Newton iterations on v^T P v (p) = sum e_i^T Q_w,i^-1 e_i, e_i = t + m R x_i - X_i,
+    // from the current values: the conditions are linear in the observations, so that is the
+    // minimum of v^T P v over the residuals at given parameters, and its stationary points are
+    // the Gauss-Helmert solutions. The gradient is exact (2 sum A(x~_i)^T Q_w,i^-1 e_i), the
+    // Hessian its central difference. Converged when every change is within the threshold
+    // (the translation's within the resolution) or negligible against the parameter's
+    // standard deviation, and v^T P v no longer falls beyond its rounding.
+    TStatus Minimise(const std::vector<TPoint>& points, double threshold, double resolution,
+                     int maxIterations);
+    // v^T P v at the values of state and, when gradient is not null, its u derivatives by the
+    // turns, t and m there; NaN when a Q_w cannot be inverted.
+    double Objective(const std::vector<TPoint>& points, const TState& state,
+                     double* gradient) const;
+    TState Current(double omega) const;
+    void Restore(const TState& state);
+    // state moved by a step of the turns, t and m (u of them).
+    TState Moved(const TState& state, const double* step, int u) const;
+
     // Q_w of a point at the current m and R.
     void ConditionCofactor(const TPointCovariance& covariance, double (&q)[3][3]) const;
 
+    // Whether the scale has run away from the start's (see kIllPosed).
+    bool RanAway(double scale) const;
+    // Whether the steps (turns, t, m) change nothing that matters: each within the threshold
+    // (the translation's within the resolution) and below kInsignificant times the parameter's
+    // standard deviation sqrt(s^2 cofactorFactor cofactor_kk), s^2 the larger of 1 and
+    // omega / redundancy, or below what the doubles resolve. cofactor: the diagonal of N^-1
+    // (of the Hessian of v^T P v with cofactorFactor 2); empty, the steps must be within the
+    // resolution.
+    bool Settled(const double* steps, const std::vector<double>& cofactor, double cofactorFactor,
+                 double omega, double redundancy, double threshold, double resolution) const;
+
     double fR[3][3];
     double fScale;
+    double fStartScale;
     double fT[3];
     bool fScaleFree;
     int fIterations = 0;

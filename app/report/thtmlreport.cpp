@@ -24,6 +24,7 @@
 #include "report/tmarkuptext.h"
 #include "report/tqualityreport.h"
 #include "report/tresidualplot.h"
+#include "report/twarningtexts.h"
 #include "results/tcoordinateswriter.h"
 #include "results/tdistributedcoordinates.h"
 #include "results/tlistingwriter.h"
@@ -66,6 +67,7 @@ table.cles th{text-align:left;font-weight:600;padding-right:1.5em;background:non
 table.cles td{white-space:normal}
 tbody tr.rejete{background:#fde4da;color:#8a2a00}
 tbody tr.signale{background:#fff1c2}
+.detail{font-size:9pt;color:#444}
 .etat-ok{color:#17652b;font-weight:600}
 .etat-echec{color:#a00020;font-weight:600}
 pre.message{white-space:pre-wrap;color:#a00020;background:#fff0f0;padding:.5em;margin:.3em 0 .8em}
@@ -217,8 +219,13 @@ public:
         fPrecision = fReport["precision"].get<int>();
         fMillimetres = std::max(fPrecision - 3, 1);
         fHeight = fReport["frame_keyword"] == "*OLOC" ? "Z" : "H";
+        const std::string model = fReport["stochastic_model"]["model"].get<std::string>();
+        fModel = model == "unweighted" ? " \xE2\x80\x94 mod\xC3\xA8le non pond\xC3\xA9r\xC3\xA9"
+                 : model == "weighted" ? " \xE2\x80\x94 mod\xC3\xA8le pond\xC3\xA9r\xC3\xA9"
+                                       : " \xE2\x80\x94 mod\xC3\xA8le de Gauss-Helmert";
         TResidualPlot plot(run);
         plot.SetClock([date] { return date; });
+        plot.SetDateFormat(TResidualPlot::TDateFormat::kReport);
         std::ostringstream svg;
         plot.Write(svg);
         fPlot = InlinePlot(svg.str(), fPlotStyle);
@@ -286,6 +293,7 @@ private:
     void WriteRun();
     void WriteParameters();
     void WriteGlobalTest();
+    void WriteCorrelations();
     void WriteCommonPoints();
     void WriteCycles();
     void WriteCarriedPoints();
@@ -303,6 +311,8 @@ private:
     int fPrecision = 5;
     int fMillimetres = 2;
     const char* fHeight = "Z";
+    // The estimation model as the tables' headings name it (" - modele pondere").
+    const char* fModel = "";
     // The plot's svg element and its style sheet's rules.
     std::string fPlot;
     std::string fPlotStyle;
@@ -427,7 +437,7 @@ void THtmlWriter::WriteParameters() {
     };
     const int width = 12;
     const Json& inverse = fReport["transformation"]["inverse"];
-    fOut << "<section id=\"parametres\">\n<h2>Param\xC3\xA8tres</h2>\n";
+    fOut << "<section id=\"parametres\">\n<h2>Param\xC3\xA8tres" << fModel << "</h2>\n";
     BeginTable("table-parametres", "<tr><th class=\"t\">Param\xC3\xA8tre</th><th>Unit\xC3\xA9</th>"
                                    "<th>Valeur</th><th>\xCF\x83</th><th>Inverse</th></tr>\n");
     for (const TParameter& p : parameters) {
@@ -444,6 +454,7 @@ void THtmlWriter::WriteParameters() {
     EndTable();
     fOut << "<p>X = m R x + T ; l'inverse donne x = m\xE2\x80\xB2 R\xE2\x80\xB2 X + "
             "T\xE2\x80\xB2.</p>\n";
+    WriteCorrelations();
 
     fOut << "<h3>Matrice de rotation R</h3>\n";
     BeginTable("table-rotation", "");
@@ -469,6 +480,27 @@ void THtmlWriter::WriteParameters() {
          << Text(fReport["transformation"]["proj"]) << "</code></p>\n";
     WriteGlobalTest();
     fOut << "</section>\n";
+}
+
+void THtmlWriter::WriteCorrelations() {
+    const char* const labels[7] = {"\xCF\x89",      "\xCF\x86",      "\xCE\xBA", "T<sub>x</sub>",
+                                   "T<sub>y</sub>", "T<sub>z</sub>", "m"};
+    const Json& correlation = fReport["correlation"];
+    const std::size_t u = correlation.size();
+    fOut << "<h3>Corr\xC3\xA9lations des param\xC3\xA8tres" << fModel << "</h3>\n";
+    std::string head = "<tr><th></th>";
+    for (std::size_t j = 0; j < u && j < 7; ++j) {
+        head += std::string("<th>") + labels[j] + "</th>";
+    }
+    BeginTable("table-correlations", head + "</tr>\n");
+    for (std::size_t i = 0; i < u && i < 7; ++i) {
+        fOut << "<tr><th class=\"t\" scope=\"row\">" << labels[i] << "</th>";
+        for (std::size_t j = 0; j < u && j < 7; ++j) {
+            Cell(Number(Element(correlation[i], j), 3));
+        }
+        fOut << "</tr>\n";
+    }
+    EndTable();
 }
 
 void THtmlWriter::WriteGlobalTest() {
@@ -517,7 +549,7 @@ void THtmlWriter::WriteCommonPoints() {
     };
 
     fOut << "<section id=\"points-communs\">\n<h2>Points communs</h2>\n";
-    fOut << "<div class=\"partie\">\n<h3>R\xC3\xA9sidus H(x) \xE2\x88\x92 X</h3>\n";
+    fOut << "<div class=\"partie\">\n<h3>R\xC3\xA9sidus H(x) \xE2\x88\x92 X" << fModel << "</h3>\n";
     BeginTable("table-residus",
                "<tr><th></th><th></th><th colspan=\"4\">R\xC3\xA9sidus (mm)</th><th "
                "colspan=\"3\">Nombres de redondance</th><th colspan=\"3\">R\xC3\xA9sidus "
@@ -543,18 +575,27 @@ void THtmlWriter::WriteCommonPoints() {
     fOut << "<div class=\"partie\">\n<h3>Test d'un point (d\xC3\xA9placement des trois "
             "coordonn\xC3\xA9"
             "es, \xCE\xB1 = "
-         << Number(fReport["test_settings"]["alpha"], 4) << ")</h3>\n";
+         << Number(fReport["test_settings"]["alpha"], 4) << ")" << fModel << "</h3>\n";
+    // With a-priori precision each test has its verdict, and the point is flagged when
+    // either rejects.
     std::string head = "<tr><th></th>";
     if (apriori) {
-        head += "<th colspan=\"3\">Test a priori, F(3, \xE2\x88\x9E)</th>";
+        head += "<th colspan=\"4\">Test a priori, F(3, \xE2\x88\x9E)</th>"
+                "<th colspan=\"4\">Test a posteriori, F(3, r \xE2\x88\x92 3)</th>";
+    } else {
+        head += "<th colspan=\"3\">Test a posteriori, F(3, r \xE2\x88\x92 3)</th>";
     }
-    head += "<th colspan=\"3\">Test a posteriori, F(3, r \xE2\x88\x92 3)</th><th></th></tr>\n"
-            "<tr><th class=\"t\">Nom</th>";
+    head += "<th></th></tr>\n<tr><th class=\"t\">Nom</th>";
+    const char* const verdictHead = "<th class=\"t\">Verdict</th>";
+    head += std::string("<th>T</th><th>Quantile</th><th>p</th>") + (apriori ? verdictHead : "");
     if (apriori) {
-        head += "<th>T</th><th>Quantile</th><th>p</th>";
+        head += std::string("<th>T</th><th>Quantile</th><th>p</th>") + verdictHead;
     }
-    head += "<th>T</th><th>Quantile</th><th>p</th><th class=\"t\">Verdict</th></tr>\n";
+    head += "<th class=\"t\">Verdict du point</th></tr>\n";
     BeginTable("table-tests", head);
+    const auto verdict = [](const Json& flag) {
+        return !flag.is_boolean() ? kNone : flag == true ? "rejet\xC3\xA9" : "accept\xC3\xA9";
+    };
     for (const Json& point : points) {
         nameCells(point);
         const Json& test = Member(point, "test");
@@ -562,10 +603,14 @@ void THtmlWriter::WriteCommonPoints() {
             Cell(Number(Member(test, "t_prio"), 2));
             Cell(Number(Member(test, "quantile_prio"), 2));
             Cell(Number(Member(test, "p_prio"), 4));
+            TextCell(verdict(Member(test, "significant_prio")));
         }
         Cell(Number(Member(test, "t_post"), 2));
         Cell(Number(Member(test, "quantile_post"), 2));
         Cell(Number(Member(test, "p_post"), 4));
+        if (apriori) {
+            TextCell(verdict(Member(test, "significant_post")));
+        }
         TextCell(point["status"] == "rejected" ? "rejet\xC3\xA9 (tol\xC3\xA9rance)"
                  : !test.is_object()           ? kNone
                  : test["significant"] == true ? "faute probable"
@@ -577,8 +622,8 @@ void THtmlWriter::WriteCommonPoints() {
 
     fOut << "<div class=\"partie\">\n<h3>Erreur grossi\xC3\xA8re estim\xC3\xA9"
             "e, biais minimal d\xC3\xA9tectable (puissance "
-         << Number(fReport["test_settings"]["power"], 2)
-         << ") et r\xC3\xA9sidus sans le point</h3>\n";
+         << Number(fReport["test_settings"]["power"], 2) << ") et r\xC3\xA9sidus sans le point"
+         << fModel << "</h3>\n";
     BeginTable("table-erreurs",
                "<tr><th></th><th colspan=\"3\">Erreur grossi\xC3\xA8re \xE2\x88\x87 (mm)</th>"
                "<th colspan=\"3\">Biais minimal d\xC3\xA9tectable (mm)</th><th "
@@ -746,9 +791,13 @@ void THtmlWriter::WriteWarnings() {
         fOut << "<p>Aucun avertissement.</p>\n";
     } else {
         fOut << "<ul>\n";
+        // The French sentence of the kind, then the warning's own line with its names and
+        // figures, as standard error gives it.
         for (const Json& warning : warnings) {
-            fOut << "<li><code>" << Text(warning["code"])
-                 << "</code> : " << Text(warning["message"]) << "</li>\n";
+            fOut << "<li>" << Escape(TWarningTexts::French(warning["code"].get<std::string>()))
+                 << "<br><span class=\"detail\"><code>" << Text(warning["code"])
+                 << "</code> : <span lang=\"en\">" << Text(warning["message"])
+                 << "</span></span></li>\n";
         }
         fOut << "</ul>\n";
     }

@@ -197,7 +197,9 @@ void AddStatistics(const TAdjustmentStatistics& statistics, bool phiTurned, Json
 }
 
 // One object per observation, in pairing order.
-Json CommonPoints(const TEstimationModel& model, const TAdjustmentStatistics& statistics) {
+// oldErrors: the old system has errors, whose redundancy numbers are given too.
+Json CommonPoints(const TEstimationModel& model, const TAdjustmentStatistics& statistics,
+                  bool oldErrors) {
     const THelmertTransformation transformation = model.BuildTransformation();
     const TObservationList& observations = model.GetObservations();
     const std::vector<TAdjustmentStatistics::TObservationFigures>& figures =
@@ -222,6 +224,9 @@ Json CommonPoints(const TEstimationModel& model, const TAdjustmentStatistics& st
                 point["standardized_residuals"] = Triple(f.fStandardized);
                 point["loo_residual_mm"] = Triple(f.fLeaveOneOut, 1000.0);
                 point["loo_dd_mm"] = Number(Length(f.fLeaveOneOut) * 1000.0);
+                if (oldErrors) {
+                    point["redundancy_numbers_old"] = Triple(f.fRedundancyOld);
+                }
             }
         }
         points.push_back(point);
@@ -433,31 +438,15 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
     if (solved) {
         report["parameters"] = Parameters(solution.angles, solution.t, solution.scale);
         TAdjustmentStatistics statistics;
-        statistics.Compute(model, scaleFree);
+        statistics.ComputeWeighted(computation, scaleFree, run.fTestSettings.fAprioriVariance);
         AddStatistics(statistics, solution.phiTurned, report);
         Json matrix = Json::array();
         for (const double* row : solution.r) {
             matrix.push_back(Triple(row));
         }
         report["rotation_matrix"] = matrix;
-        report["common_points"] = CommonPoints(model, statistics);
-        std::vector<TWeightedSimilarity::TFigures> weighted;
-        int unknowns = 0;
-        double omega = 0.0;
-        if (computation.IsWeighted() && computation.PointFigures(weighted, unknowns, omega)) {
-            // The redundancy numbers of the weighted solution, of both systems' coordinates.
-            Json& points = report["common_points"];
-            const bool oldErrors = run.fSigmas != nullptr && run.fSigmas->HasOldErrors();
-            for (std::size_t i = 0; i < points.size() && i < weighted.size(); ++i) {
-                if (model.GetObservations()[i].IsActive() == 0) {
-                    continue;
-                }
-                points[i]["redundancy_numbers"] = Triple(weighted[i].fRedundancyNew);
-                if (oldErrors) {
-                    points[i]["redundancy_numbers_old"] = Triple(weighted[i].fRedundancyOld);
-                }
-            }
-        }
+        const bool oldErrors = run.fSigmas != nullptr && run.fSigmas->HasOldErrors();
+        report["common_points"] = CommonPoints(model, statistics, oldErrors);
     }
     report["stochastic_model"] = StochasticModel(computation, run.fSigmas);
     report["distribution"] = nullptr;
@@ -496,16 +485,22 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
             if (!point.fAccepted) {
                 continue;
             }
-            points[i]["test"] = {
+            Json test = {
                 {"t_prio", Number(point.fTPrio)},
                 {"t_post", Number(point.fTPost)},
                 {"quantile_prio", tests.HasApriori() ? Number(tests.GetQuantilePrio()) : Json()},
                 {"quantile_post", Number(tests.GetQuantilePost())},
                 {"p_prio", Number(point.fPPrio)},
                 {"p_post", Number(point.fPPost)},
-                {"significant", point.fSignificant},
-                {"gross_error_mm", Triple(point.fGrossError, 1000.0)},
-                {"mdb_mm", Triple(point.fBias, 1000.0)}};
+                {"significant", point.fSignificant}};
+            if (tests.HasApriori()) {
+                // Both tests' verdicts; without a-priori precision there is only T_post.
+                test["significant_prio"] = point.fSignificantPrio;
+                test["significant_post"] = point.fSignificantPost;
+            }
+            test["gross_error_mm"] = Triple(point.fGrossError, 1000.0);
+            test["mdb_mm"] = Triple(point.fBias, 1000.0);
+            points[i]["test"] = test;
         }
     }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <ostream>
 #include <utility>
@@ -153,8 +154,8 @@ class TPlotWriter {
 public:
     using TKind = TPlotGeometry::TKind;
 
-    TPlotWriter(const TRunOutcome& run, std::ostream& out, const std::tm& date)
-        : fRun(run), fOut(out), fDate(date) {
+    TPlotWriter(const TRunOutcome& run, std::ostream& out, const std::tm& date, bool reportDate)
+        : fRun(run), fOut(out), fDate(date), fReportDate(reportDate) {
         const TComputation& computation = run.fComputation;
         fSolved = run.fInputs.GetErrorText().empty() && computation.HasSolution();
         fPrecision = run.fInputs.GetActivePointFile().GetPrecision();
@@ -222,6 +223,7 @@ private:
     const TRunOutcome fRun;
     std::ostream& fOut;
     std::tm fDate;
+    bool fReportDate;
     bool fSolved = false;
     int fPrecision = 5;
     int fMillimetreDecimals = 2;
@@ -429,7 +431,13 @@ void TPlotWriter::GatherActive() {
 
 void TPlotWriter::GatherHeader() {
     fHeader.push_back({"title", fRun.fInputs.GetTitle()});
-    fHeader.push_back({"date", "Fait: " + TListingWriter::DateText(fDate)});
+    if (fReportDate) {
+        char date[64];
+        std::strftime(date, sizeof date, "%d/%m/%Y %H:%M:%S", &fDate);
+        fHeader.push_back({"date", std::string("Fait le ") + date});
+    } else {
+        fHeader.push_back({"date", "Fait: " + TListingWriter::DateText(fDate)});
+    }
     if (fSolved) {
         const std::size_t rejected = fCommonCount - fAcceptedCount;
         const std::size_t carried = fRun.fInputs.GetTransformList().GetPointList().Size();
@@ -796,7 +804,7 @@ void TPlotWriter::WriteLegend(const TPlotGeometry& geometry) {
 } // namespace
 
 void TResidualPlot::Write(std::ostream& out) const {
-    TPlotWriter(fRun, out, fClock()).Write();
+    TPlotWriter(fRun, out, fClock(), fDateFormat == TDateFormat::kReport).Write();
 }
 
 TResidualPlot::TResidualPlot(const TRunOutcome& run)

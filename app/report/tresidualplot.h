@@ -68,6 +68,10 @@ public:
 
     // Replaces the clock of the date line (the current local time by default).
     void SetClock(TClock clock);
+    // How the date line writes the date: as the listing does ("Wed Dec 16 23:11:45 2026", the
+    // default), or as the report for people does (16/12/2026 23:11:45).
+    enum class TDateFormat { kListing, kReport };
+    void SetDateFormat(TDateFormat format) { fDateFormat = format; }
 
     // Writes the whole SVG document (the project writes it into a temporary file of its set
     // of result files).
@@ -76,6 +80,7 @@ public:
 private:
     const TRunOutcome fRun;
     TClock fClock;
+    TDateFormat fDateFormat = TDateFormat::kListing;
 };
 
 } // namespace kelvo

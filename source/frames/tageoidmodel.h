@@ -41,6 +41,10 @@ public:
     virtual TVReferenceFrame* GetLocalFrame() const { return nullptr; }
     virtual void SetId(int /*id*/) {}
     virtual int GetId() const { return 5; }
+    // Whether the model answers for the position without leaving its valid area (a model
+    // without one answers everywhere). A query outside the area may end the program
+    // (TZelmGridGeoid): ask this first where a position may lie outside.
+    virtual bool Covers(const TSpatialPosition& /*position*/) const { return true; }
 
 protected:
     TAGeoidModel() = default;

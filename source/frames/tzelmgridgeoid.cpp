@@ -125,11 +125,33 @@ TAngle TZelmGridGeoid::DeflectionAngle(double units) {
     return angle;
 }
 
+bool TZelmGridGeoid::Inside(double x, double y) const {
+    return fLowerCorner.GetComponent(0) <= x && x <= fUpperCorner.GetComponent(0) &&
+           fLowerCorner.GetComponent(1) <= y && y <= fUpperCorner.GetComponent(1);
+}
+
+void TZelmGridGeoid::UndulationXY(const TSpatialPosition& position, double& x, double& y) const {
+    if (UsedUnchangedForUndulation(position.GetFrame(), fLocalFrame)) {
+        PlaneXY(position, x, y);
+    } else {
+        PlaneXY(ConvertedTo(position, fLocalFrame), x, y);
+    }
+}
+
+bool TZelmGridGeoid::Covers(const TSpatialPosition& position) const {
+    double x = 0.0;
+    double y = 0.0;
+    UndulationXY(position, x, y);
+    return Inside(x, y);
+}
+
 void TZelmGridGeoid::CheckedXY(const TSpatialPosition& position, double& x, double& y) const {
     PlaneXY(position, x, y);
-    const bool inside = fLowerCorner.GetComponent(0) <= x && x <= fUpperCorner.GetComponent(0) &&
-                        fLowerCorner.GetComponent(1) <= y && y <= fUpperCorner.GetComponent(1);
-    if (!inside) {
+    EnsureInside(x, y);
+}
+
+void TZelmGridGeoid::EnsureInside(double x, double y) const {
+    if (!Inside(x, y)) {
         const char* const message = "Error : spatial position not in the DUV grid\n";
         if (gOutsideHandler == nullptr) {
             // On a thread that runs a task for another, the owner ends the program once the
@@ -151,11 +173,8 @@ TZelmGridGeoid::TOutsideHandler TZelmGridGeoid::SetOutsideHandler(TOutsideHandle
 void TZelmGridGeoid::GetUndulation(TLength& out, const TSpatialPosition& position) const {
     double x = 0.0;
     double y = 0.0;
-    if (UsedUnchangedForUndulation(position.GetFrame(), fLocalFrame)) {
-        CheckedXY(position, x, y);
-    } else {
-        CheckedXY(ConvertedTo(position, fLocalFrame), x, y);
-    }
+    UndulationXY(position, x, y);
+    EnsureInside(x, y);
     out = TLength(Interpolate(fUndulation, x, y));
 }
 

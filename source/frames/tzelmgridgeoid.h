@@ -43,6 +43,9 @@ public:
     TVReferenceFrame* GetLocalFrame() const override { return fLocalFrame; }
     void SetId(int id) override { fId = id; }
     int GetId() const override { return fId; }
+    // The valid area's test of the position's x, y (as the undulation takes them), without
+    // its fatal end.
+    bool Covers(const TSpatialPosition& position) const override;
 
     // The bicubic interpolation of grid at x, y (metres), without the bounds test.
     static double Interpolate(const TMatrix& grid, double x, double y);
@@ -61,6 +64,12 @@ public:
 private:
     // x, y of the position (ends the program outside the valid area).
     void CheckedXY(const TSpatialPosition& position, double& x, double& y) const;
+    // x, y of the position as the undulation takes them: positions of the site frame and of
+    // the plane frames on its x, y as they are, any other converted into the site frame.
+    void UndulationXY(const TSpatialPosition& position, double& x, double& y) const;
+    bool Inside(double x, double y) const;
+    // Ends the program (or runs the outside handler) when x, y lie outside the valid area.
+    void EnsureInside(double x, double y) const;
     double DeflectionAUnits(const TSpatialPosition& local) const;
 
     std::string fName;

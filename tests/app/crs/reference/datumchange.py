@@ -13,8 +13,7 @@ Checked:
 - the report against docs/report.schema.json, and its crs_new and crs_old against PROJ's
   PROJJSON schema (Debian's proj-data: /usr/share/proj/projjson.schema.json);
 - with 5 mm in plan and in height, the seven parameters against the published ones within
-  3 sigma of the report (whose parameter sigmas are those of the unweighted model, which
-  equal standard deviations in every direction and both systems leave valid);
+  3 sigma of the report;
 - the carried points: their coordinates in the coordinates file (degrees) against the
   noise-free ETRS89 ones within 4 sigma of the report, in metres on the ground;
 - the same points in a projected CRS with heights above a geoid, WGS 84 / UTM zone 32N with
@@ -23,11 +22,11 @@ Checked:
   northing and height within 4 sigma;
 - a Monte Carlo simulation of the same model with 2 mm in plan and 10 mm in height (so that
   horizontal and vertical standard deviations differ clearly): over 60 draws of the noise the
-  spread of the carried points' coordinates (east, north, up in metres) against the sigma
-  that the report gives them with --apriori-variance (within 30 %: the spread of 60 draws is
-  itself known to about 9 %), and the mean of sigma0^2 of the global test against 1 (within
-  10 %; its own spread over the draws is about 2 %). Standard deviations taken along
-  geocentric X, Y, Z instead of east, north and up fail both.
+  spread of the seven parameters and of the carried points' coordinates (east, north, up in
+  metres) against the sigmas that the report gives them with --apriori-variance (within 30 %:
+  the spread of 60 draws is itself known to about 9 %), and the mean of sigma0^2 of the global
+  test against 1 (within 10 %; its own spread over the draws is about 2 %). Standard
+  deviations taken along geocentric X, Y, Z instead of east, north and up fail them.
 """
 import json
 import math
@@ -209,8 +208,10 @@ def main():
         # precision the report gives them.
         draws = 60
         offsets = {name: [] for name in names[COMMON:]}
+        estimates = {k: [] for k in helmert}
         variance_factors = []
         reported = {}
+        parameter_sigmas = {}
         for _ in range(draws):
             table(os.path.join(folder, "old.csv"), ["name", "lat", "lon", "h"],
                   noisy_geographic(dhdn, rng, 2, 10), names)
@@ -222,7 +223,15 @@ def main():
                 offsets[point["name"]].append(
                     ground_offset(coordinates[point["name"]], etrs[names.index(point["name"])]))
                 reported[point["name"]] = point["sigma_mm"]
+            values, parameter_sigmas = estimated(report)
+            for k in helmert:
+                estimates[k].append(values[k])
             variance_factors.append(report["global_test"]["sigma0_aposteriori"] ** 2)
+        for k in helmert:
+            spread = float(np.std(estimates[k], ddof=1))
+            check(abs(spread / parameter_sigmas[k] - 1) <= 0.30,
+                  f"Monte Carlo: {k} spreads by {spread:.3e} against the reported "
+                  f"{parameter_sigmas[k]:.3e}")
         for name, values in offsets.items():
             spread = np.std(np.array(values), axis=0, ddof=1) * 1000
             for c in range(3):

@@ -12,7 +12,11 @@ own rotation increments, numerical design matrix, full covariance and B matrices
 - a malformed sigma file ends the run with exit code 1 and writes nothing;
 - the hard cases (a half turn, phi = 100 gon, scale 1e3) converge to the reference;
 - the precision of H(x) of the common points and of the carried points (standard deviations,
-  ellipsoid, ellipse) at the estimated and the a-priori variance, at two confidences.
+  ellipsoid, ellipse) at the estimated and the a-priori variance, at two confidences;
+- every statistic of the weighted and errors-in-both solutions (the parameters' standard
+  deviations and correlations, the redundancy numbers, the standardized and leave-one-out
+  residuals, the global test and the tests of the points) against rigorous.py, the model
+  linearised at the adjusted old positions, evaluated at the program's parameters.
 Tolerances are stated at each check.
 """
 import json
@@ -25,6 +29,7 @@ import numpy as np
 import scipy.linalg
 
 from checks import KELVO, check, finish
+from rigorous import diagonal, figures, reported_sigma, solution_of
 
 
 def rotation(omega, phi, kappa):
@@ -103,98 +108,6 @@ def ghm(old, new, sigma_new, sigma_old, scale_free):
     return r, m, translation, redundancy[:3 * n].reshape(n, 3), redundancy[3 * n:].reshape(n, 3), u
 
 
-def point_tests(old, new, sigma_new, sigma_old, scale_free, alpha=0.001, power=0.80):
-    """The global test and the test of each point from the dense model at the solution.
-
-    Omega = e^T Q_w^-1 e summed, T_i = e_i^T Q_e,i^-1 e_i with Q_e = Q_w - A N^-1 A^T (A at
-    the observed old points, as the report forms it), quantiles and p-values from scipy.stats."""
-    from scipy import stats
-    n = len(old)
-    r, m, t, _, _, u = ghm(old, new, sigma_new, sigma_old, scale_free)
-    e = (m * (r @ old.T).T + t - new)
-    a = np.zeros((3 * n, u))
-    for i in range(n):
-        rx = r @ (old[i] - old.mean(axis=0))
-        skew = np.array([[0, rx[2], -rx[1]], [-rx[2], 0, rx[0]], [rx[1], -rx[0], 0]]).T
-        a[3 * i:3 * i + 3, :3] = m * skew
-        a[3 * i:3 * i + 3, 3:6] = np.eye(3)
-        if scale_free:
-            a[3 * i:3 * i + 3, 6] = rx
-    qw = [np.diag(np.asarray(sigma_new[i]) ** 2) + m * m * r @ np.diag(np.asarray(sigma_old[i]) ** 2) @ r.T
-          for i in range(n)]
-    w = scipy.linalg.block_diag(*[np.linalg.inv(q) for q in qw])
-    ninv = np.linalg.inv(a.T @ w @ a)
-    omega = float(e.ravel() @ w @ e.ravel())
-    dof = 3 * n - u
-    tests = []
-    for i in range(n):
-        ai = a[3 * i:3 * i + 3]
-        qe = qw[i] - ai @ ninv @ ai.T
-        ti = float(e[i] @ np.linalg.solve(qe, e[i]))
-        s2 = (omega - ti) / (dof - 3)
-        t_prio, t_post = ti / 3, ti / (3 * s2)
-        nabla = -qw[i] @ np.linalg.solve(qe, e[i])
-        lam = stats.ncx2  # the non-centrality by root finding on the power
-        from scipy.optimize import brentq
-        critical = stats.chi2.ppf(1 - alpha, 3)
-        lambda0 = brentq(lambda x: lam.sf(critical, 3, x) - power, 1e-6, 200)
-        tests.append({"t_prio": t_prio, "t_post": t_post, "p_prio": stats.chi2.sf(ti, 3),
-                      "p_post": stats.f.sf(t_post, 3, dof - 3),
-                      "gross_error_mm": nabla * 1000, "mdb_mm": np.sqrt(lambda0) * nabla / np.sqrt(ti) * 1000})
-    glob = {"statistic": omega, "degrees_of_freedom": dof, "quantile": stats.chi2.ppf(0.95, dof),
-            "p_value": stats.chi2.sf(omega, dof)}
-    return glob, tests
-
-
-def transformed_precision(old, new, sigma_new, sigma_old, scale_free, targets, target_sigma_old,
-                          apriori=False, confidence=0.95):
-    """Sigma of H(x) = J Sigma_p J^T + m^2 R Sigma_x R^T for each target old position.
-
-    Sigma_p = s^2 (A^T W A)^-1, s^2 = Omega / r or 1, with A and J the derivatives of H by the
-    parameters (turns about the new axes applied to R, the centroid's translation, m), by
-    central differences, A at the observed old points. Returns per target: sigma (3), ellipsoid semi-axes (descending) and axes (rows), the
-    plan ellipse (a, b, orientation in gon from +x towards +y in [0, 200))."""
-    from scipy import stats
-    n = len(old)
-    r, m, t, _, _, u = ghm(old, new, sigma_new, sigma_old, scale_free)
-    centre = old.mean(axis=0)
-
-    def image(p, x):
-        # Parameters of the reduced form: the translation is that of the centroid.
-        return (t + p[3:6]) + (m + (p[6] if scale_free else 0.0)) * (rodrigues(p[:3]) @ r @ (x - centre))
-
-    def jacobian(x):
-        jac = np.zeros((3, u))
-        for k in range(u):
-            step = np.zeros(u)
-            step[k] = 1e-6
-            jac[:, k] = (image(step, x) - image(-step, x)) / 2e-6
-        return jac
-
-    e = (m * (r @ old.T).T + t - new)
-    a = np.vstack([jacobian(x) for x in old])
-    qw = [np.diag(np.asarray(sigma_new[i]) ** 2) + m * m * r @ np.diag(np.asarray(sigma_old[i]) ** 2) @ r.T
-          for i in range(n)]
-    w = scipy.linalg.block_diag(*[np.linalg.inv(q) for q in qw])
-    ninv = np.linalg.inv(a.T @ w @ a)
-    factor = 1.0 if apriori else float(e.ravel() @ w @ e.ravel()) / (3 * n - u)
-    cov_p = factor * ninv
-
-    k3, k2 = stats.chi2.ppf(confidence, 3), stats.chi2.ppf(confidence, 2)
-    out = []
-    for x, s_old in zip(targets, target_sigma_old):
-        jac = jacobian(x)
-        cov = jac @ cov_p @ jac.T + m * m * r @ np.diag(np.asarray(s_old) ** 2) @ r.T
-        values, vectors = np.linalg.eigh(cov)
-        plan_values, plan_vectors = np.linalg.eigh(cov[:2, :2])
-        major = plan_vectors[:, 1]
-        orientation = np.degrees(np.arctan2(major[1], major[0])) * 200 / 180 % 200
-        out.append({"sigma": np.sqrt(np.diag(cov)), "semi_axes": np.sqrt(k3 * values[::-1]),
-                    "axes": vectors[:, ::-1].T, "a": np.sqrt(k2 * plan_values[1]),
-                    "b": np.sqrt(k2 * plan_values[0]), "orientation": orientation})
-    return out
-
-
 def write_project(folder, name, active, passive, tolerance="0.5", carried=()):
     def records(points, prefix="P"):
         return "".join(f"{prefix}{i} {p[0]:.6f} {p[1]:.6f} {p[2]:.6f}\n" for i, p in enumerate(points))
@@ -238,6 +151,7 @@ def check_transformed_precision(folder, old, new, sigma_new, sigma_old):
     """The precision of H(x) of the common points and of carried points against the dense
     reference: inside the network, far outside it, and one point with its own old precision
     from a sigma file (a long ellipse whose direction the rotation turns)."""
+    from scipy import stats
     n = len(old)
     carried = read_points([[2100.0, 3100.0, 410.0], [5500.0, 3000.0, 400.0], [2400.0, 2600.0, 380.0]])
     project = write_project(folder, "prec", new, old, carried=carried)
@@ -260,34 +174,92 @@ def check_transformed_precision(folder, old, new, sigma_new, sigma_old):
         check(code == 0, f"precision {label}: run")
         if code != 0:
             continue
-        ref = transformed_precision(old, new, s_new, s_old, True, np.vstack([old, carried]),
-                                    np.vstack([s_old, c_old]), apriori, confidence)
+        ref = figures(old, new, diagonal(s_new), diagonal(s_old), *solution_of(report), True, apriori)
         got = [(p["sigma_mm"], p["ellipse"], None) for p in report["common_points"]] + \
               [(p["sigma_mm"], p["ellipse"], p["ellipsoid"]) for p in report["carried_points"]]
         check(len(report["carried_points"]) == 3 and [p["name"] for p in report["carried_points"]] == ["Q0", "Q1", "Q2"],
               f"precision {label}: the carried points in file order")
-        # The program's solution stops at 1e-7 (*PREC 6) and both sides form A at the observed
-        # points: relative 1e-6 on every figure; the orientation to 1e-4 gon where a exceeds b
-        # by 10 % (a rounder ellipse leaves its direction to the rounding).
-        for k, ((sigma, ellipse, ellipsoid), want) in enumerate(zip(got, ref)):
+        k3, k2 = stats.chi2.ppf(confidence, 3), stats.chi2.ppf(confidence, 2)
+        # Both sides evaluate the same solution: relative 1e-9 on every figure; the
+        # orientation to 1e-6 gon where a exceeds b by 10 %.
+        targets = list(zip(np.vstack([old, carried]), diagonal(np.vstack([s_old, c_old]))))
+        for k, ((sigma, ellipse, ellipsoid), (x, cov_x)) in enumerate(zip(got, targets)):
             what = f"precision {label} point {k}"
-            check(np.allclose(np.array(sigma) / 1000, want["sigma"], rtol=1e-6, atol=0), f"{what}: sigma {sigma} against {want['sigma'] * 1000}")
-            check(abs(ellipse["a_mm"] / 1000 - want["a"]) <= 1e-6 * want["a"] and
-                  abs(ellipse["b_mm"] / 1000 - want["b"]) <= 1e-6 * want["a"], f"{what}: ellipse {ellipse} against {want['a'] * 1000}, {want['b'] * 1000}")
-            if want["a"] > 1.1 * want["b"]:
+            cov = ref["image_covariance"](x, cov_x)
+            want_sigma = np.sqrt(np.diag(cov))
+            values, vectors = np.linalg.eigh(cov)
+            plan_values, plan_vectors = np.linalg.eigh(cov[:2, :2])
+            a, b = np.sqrt(k2 * plan_values[1]), np.sqrt(k2 * plan_values[0])
+            major = plan_vectors[:, 1]
+            orientation = np.degrees(np.arctan2(major[1], major[0])) * 200 / 180 % 200
+            check(np.allclose(np.array(sigma) / 1000, want_sigma, rtol=1e-9, atol=0), f"{what}: sigma {sigma} against {want_sigma * 1000}")
+            check(abs(ellipse["a_mm"] / 1000 - a) <= 1e-9 * a and abs(ellipse["b_mm"] / 1000 - b) <= 1e-9 * a,
+                  f"{what}: ellipse {ellipse} against {a * 1000}, {b * 1000}")
+            if a > 1.1 * b:
                 oriented += 1
-                turn = abs(ellipse["orientation_gon"] - want["orientation"]) % 200
-                check(min(turn, 200 - turn) < 1e-4, f"{what}: orientation {ellipse['orientation_gon']} against {want['orientation']}")
+                turn = abs(ellipse["orientation_gon"] - orientation) % 200
+                check(min(turn, 200 - turn) < 1e-6, f"{what}: orientation {ellipse['orientation_gon']} against {orientation}")
             if ellipsoid is not None:
                 axes = np.array(ellipsoid["semi_axes_mm"]) / 1000
-                check(np.allclose(axes, want["semi_axes"], rtol=1e-6, atol=0), f"{what}: semi-axes {axes} against {want['semi_axes']}")
-                if want["semi_axes"][0] > 1.1 * want["semi_axes"][1]:
-                    dot = abs(float(np.dot(ellipsoid["axes"][0], want["axes"][0])))
-                    check(abs(dot - 1) < 1e-6, f"{what}: first axis {ellipsoid['axes'][0]} against {want['axes'][0]}")
+                want_axes = np.sqrt(k3 * values[::-1])
+                check(np.allclose(axes, want_axes, rtol=1e-9, atol=0), f"{what}: semi-axes {axes} against {want_axes}")
+                if want_axes[0] > 1.1 * want_axes[1]:
+                    dot = abs(float(np.dot(ellipsoid["axes"][0], vectors[:, -1])))
+                    check(abs(dot - 1) < 1e-9, f"{what}: first axis {ellipsoid['axes'][0]} against {vectors[:, -1]}")
     check(oriented > 0, "some ellipse is long enough to compare its orientation")
     # --apriori-variance without an a-priori precision is a wrong command line.
     done = subprocess.run([KELVO, "--apriori-variance", project], capture_output=True, text=True)
     check(done.returncode == 64, f"--apriori-variance alone: exit code {done.returncode}")
+
+
+def check_statistics(label, report, old, new, cov_new, cov_old):
+    """Every statistic of a weighted report against rigorous.py at the report's parameters.
+
+    Relative 1e-9 (both sides evaluate the same solution in double precision; the absolute
+    form's normal matrix of a site 3.6 km from the origin costs a few digits of its 16) on
+    the standard deviations, the tests, the residual figures and the global statistic;
+    correlations and redundancy numbers to 1e-9 absolute; p-values and quantiles, from
+    Boost.Math and scipy.stats, to 1e-7 relative."""
+    ref = figures(old, new, cov_new, cov_old, *solution_of(report), True)
+    points = [p for p in report["common_points"] if p["status"] == "accepted"]
+    sigma = reported_sigma(report)
+    check(np.allclose(sigma, ref["sigma"], rtol=1e-9, atol=0),
+          f"{label}: standard deviations {sigma} against {ref['sigma']}")
+    correlation = np.array(report["correlation"])
+    check(np.abs(correlation - ref["correlation"]).max() < 1e-9,
+          f"{label}: correlations ({np.abs(correlation - ref['correlation']).max():.3g})")
+    g = report["global_test"]
+    check(abs(g["statistic"] - ref["omega"]) <= 1e-9 * ref["omega"], f"{label}: global statistic {g['statistic']} against {ref['omega']}")
+    check(g["degrees_of_freedom"] == ref["dof"], f"{label}: global degrees of freedom")
+    from scipy import stats
+    check(abs(g["quantile"] - stats.chi2.ppf(0.95, ref["dof"])) <= 1e-7 * g["quantile"], f"{label}: global quantile")
+    check(abs(g["p_value"] - stats.chi2.sf(ref["omega"], ref["dof"])) <= 1e-7 * g["p_value"], f"{label}: global p-value")
+    total = 0.0
+    for point, want in zip(points, ref["points"]):
+        name = f"{label} {point['name']}"
+        got = point["test"]
+        for key in ("t_prio", "t_post"):
+            check(abs(got[key] - want[key]) <= 1e-9 * abs(want[key]), f"{name}: {key} {got[key]} against {want[key]}")
+        for key in ("p_prio", "p_post"):
+            check(abs(got[key] - want[key]) <= 1e-7 * abs(want[key]), f"{name}: {key} {got[key]} against {want[key]}")
+        for key, ref_key, scale in (("gross_error_mm", "gross_error", 1000), ("mdb_mm", "mdb", 1000),
+                                    ("loo_residual_mm", "leave_one_out", 1000),
+                                    ("standardized_residuals", "standardized", 1)):
+            have = np.array(got[key] if key in got else point[key])
+            check(np.abs(have - want[ref_key] * scale).max() <= 1e-9 * np.abs(want[ref_key] * scale).max(),
+                  f"{name}: {key} {have} against {want[ref_key] * scale}")
+        check(np.abs(np.array(point["redundancy_numbers"]) - want["redundancy_new"]).max() < 1e-9,
+              f"{name}: new redundancy numbers {point['redundancy_numbers']} against {want['redundancy_new']}")
+        total += sum(point["redundancy_numbers"])
+        if "redundancy_numbers_old" in point:
+            check(np.abs(np.array(point["redundancy_numbers_old"]) - want["redundancy_old"]).max() < 1e-9,
+                  f"{name}: old redundancy numbers")
+            total += sum(point["redundancy_numbers_old"])
+        flagged = (got["t_prio"] > got["quantile_prio"], got["t_post"] > got["quantile_post"])
+        check((got.get("significant_prio"), got.get("significant_post")) == flagged and
+              got["significant"] == (flagged[0] or flagged[1]), f"{name}: either test flags the point")
+    # The redundancy numbers of all coordinates add up to r = 3n - u (rounding: 1e-9).
+    check(abs(total - ref["dof"]) < 1e-9, f"{label}: redundancy numbers add up to {total} for r = {ref['dof']}")
 
 
 def main():
@@ -330,36 +302,7 @@ def main():
         # (the rotation's share over 3.6 km from the origin).
         check(np.abs(kr - m * r).max() < 1e-9 and np.abs(kt - t).max() < 1e-5,
               f"{label}: parameters agree with the reference ({np.abs(kr - m * r).max():.3g}, {np.abs(kt - t).max():.3g})")
-        points = [p for p in report["common_points"] if p["status"] == "accepted"]
-        got_new = np.array([p["redundancy_numbers"] for p in points])
-        total = got_new.sum()
-        if label == "errors-in-both":
-            got_old = np.array([p["redundancy_numbers_old"] for p in points])
-            total += got_old.sum()
-            check(np.abs(got_old - red_old).max() < 1e-4, f"{label}: old redundancy numbers ({np.abs(got_old - red_old).max():.3g})")
-        # The report forms the design at the observed old points, the reference at the
-        # adjusted ones: they differ by the residuals over the extent (15 mm / 500 m), so the
-        # redundancy numbers agree to 1e-4.
-        check(np.abs(got_new - red_new).max() < 1e-4, f"{label}: new redundancy numbers ({np.abs(got_new - red_new).max():.3g})")
-        # The redundancy numbers of all coordinates add up to r = 3n - u (rounding: 1e-9).
-        check(abs(total - (3 * n - u)) < 1e-9, f"{label}: redundancy numbers add up to {total} for r = {3 * n - u}")
-
-        # The global test and the tests of the points against scipy.stats on the dense model
-        # (relative 1e-6: the figures come from the same solution, the statistics from two
-        # libraries).
-        glob, tests = point_tests(old, new, sigma_new, s_old, True)
-        g = report["global_test"]
-        for key in ("statistic", "quantile", "p_value"):
-            check(abs(g[key] - glob[key]) <= 1e-6 * abs(glob[key]), f"{label}: global {key} {g[key]} against {glob[key]}")
-        check(g["degrees_of_freedom"] == glob["degrees_of_freedom"], f"{label}: global degrees of freedom")
-        for point, ref in zip(points, tests):
-            got = point["test"]
-            for key in ("t_prio", "t_post", "p_prio", "p_post"):
-                check(abs(got[key] - ref[key]) <= 1e-5 * abs(ref[key]) + 1e-12,
-                      f"{label} {point['name']}: {key} {got[key]} against {ref[key]}")
-            for key in ("gross_error_mm", "mdb_mm"):
-                check(np.abs(np.array(got[key]) - ref[key]).max() <= 1e-5 * np.abs(ref[key]).max(),
-                      f"{label} {point['name']}: {key}")
+        check_statistics(label, report, old, new, diagonal(sigma_new), diagonal(s_old))
 
         if label == "errors-in-both":
             # The model is symmetric: the systems swapped with their sigmas give the inverse
@@ -392,6 +335,13 @@ def main():
     done = subprocess.run([KELVO, "--sigmas", os.path.join(folder, "bad.sig"), bad], capture_output=True, text=True)
     check(done.returncode == 1 and "Line Number 2 : " in done.stdout, "a malformed sigma line: exit code 1 with its line")
     check(not os.path.exists(os.path.join(folder, "bad.KLV")), "a malformed sigma line writes nothing")
+
+    # Sigmas whose squares overflow or underflow: the computation ends (exit code 6) with the
+    # sigma and its point named, not with singular equations.
+    for absurd in ("1e308", "1e-320"):
+        done = subprocess.run([KELVO, "--sigma-new", absurd, project], capture_output=True, text=True)
+        check(done.returncode == 6 and "of point P0 (new system) lies outside 1e-12 to 1e+12 mm" in done.stderr,
+              f"--sigma-new {absurd}: exit code {done.returncode}, {done.stderr!r}")
 
     # The hard cases of the convergence table, errors in both systems.
     hard = [("half turn", (0.0, 0.0, np.pi, 1.0)), ("phi = 100 gon", (0.3, np.pi / 2, -0.2, 1.00001)),

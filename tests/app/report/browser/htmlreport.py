@@ -226,6 +226,13 @@ def check_tables(name, tables, report):
         for j in range(4):
             near(cells[j], report["transformation"]["matrix_4x4"][i][j], f"{name} M{i}{j}")
 
+    correlation = report["correlation"]
+    rows = tables.get("table-correlations", [])
+    check(len(rows) == len(correlation), f"{name}: {len(rows)} correlation rows")
+    for i, (_, cells) in enumerate(rows):
+        for j, value in enumerate(correlation[i]):
+            near(cells[1 + j], value, f"{name} correlation {i} {j}")
+
     points = report["common_points"]
     apriori = report["global_test"] is not None
     for table in ("table-residus", "table-tests", "table-erreurs"):
@@ -247,10 +254,19 @@ def check_tables(name, tables, report):
             near(cells[9 + c], point.get("standardized_residuals", [None] * 3)[c], f"{what} w{c}")
         near(cells[5], point["dd_mm"], f"{what} DD")
         cells = tests[1]
-        members = (["t_prio", "quantile_prio", "p_prio"] if apriori else []) + \
-            ["t_post", "quantile_post", "p_post"]
+        # With a-priori precision each test has its verdict after its p, and the point's
+        # verdict closes the row: flagged when either test rejects.
+        members = (["t_prio", "quantile_prio", "p_prio", "significant_prio"] if apriori else []) + \
+            ["t_post", "quantile_post", "p_post"] + (["significant_post"] if apriori else [])
         for k, member in enumerate(members):
-            near(cells[1 + k], test[member] if test else None, f"{what} {member}")
+            if member.startswith("significant"):
+                want = "\u2014" if not test else "rejet\u00e9" if test[member] else "accept\u00e9"
+                check(cells[1 + k] == want, f"{what} {member}: {cells[1 + k]!r}")
+            else:
+                near(cells[1 + k], test[member] if test else None, f"{what} {member}")
+        verdict = ("rejet\u00e9 (tol\u00e9rance)" if point["status"] == "rejected" else
+                   "faute probable" if test["significant"] else "conforme")
+        check(cells[1 + len(members)] == verdict, f"{what} verdict {cells[1 + len(members)]!r}")
         cells = errors[1]
         for c in range(3):
             near(cells[1 + c], test["gross_error_mm"][c] if test else None, f"{what} gross {c}")
