@@ -37,7 +37,10 @@ class TProject;
 //   6 the computation failed (too few pairs left, no convergence, singular equations, a
 //     point that cannot be carried into the computation's frame or into the new system): the
 //     results listing holds the error report, and its error text goes to the error stream
-//     too; older punch and coordinates files stay and a warning names them.
+//     too; older punch and coordinates files stay and a warning names them;
+//   70 the run could not go on (Main): out of memory or another exception; the message on
+//     the error stream names it, and its temporary files were removed.
+// Texts of the inputs go to the streams with their control bytes escaped (TConsoleText).
 //
 // The project file has four lines: the active file's name without extension, its
 // extension, then the same for the passive file. A line ends at a line feed (a carriage
@@ -51,8 +54,8 @@ class TProject;
 // The output files lie beside the active file: its full name without the last three
 // characters (nothing is dropped from a name shorter than that), followed by "KLV", "PUN"
 // and "COO" (and "json", "svg", "html" for the options --json, --plot, --report). A result file
-// that is the active, passive or project file (the same file after following links) stops the run
-// before anything is read or written: one line per such file names both, exit code 1.
+// that is the active, passive, project or sigma file (the same file after following links) stops
+// the run before anything is read or written: one line per such file names both, exit code 1.
 //
 // Destroying the application deletes the project and releases the reference-system
 // registry.
@@ -61,8 +64,13 @@ public:
     // The entry of the program: parses the command line (TCommandLine); prints the usage or
     // the version, or the usage and the problem on the error stream for a wrong command line
     // (exit code 64); otherwise prints "Kelvo is starting.....", runs the project file and
-    // prints "Kelvo Completed....." (in every case), and returns the run's result.
+    // prints "Kelvo Completed....." (in every case), and returns the run's result. No
+    // exception leaves it: one that ends the run (out of memory) gives a line on the error
+    // stream and kAbortedRunCode.
     static int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+    // The exit code of a run that an exception ended (EX_SOFTWARE of sysexits).
+    static constexpr int kAbortedRunCode = 70;
 
     // A run of the project file of this name with these options; messages go to out, output
     // file failures and the run's warnings (TWarningList, printed when the run ends) to err.
@@ -90,6 +98,8 @@ public:
     static std::string OutputName(const std::string& activeFullName, const std::string& extension);
 
 private:
+    // Runs the project of the command line, catching every exception (see Main).
+    static int RunCaught(const TCommandLine& commandLine, std::ostream& out, std::ostream& err);
     // Finishes or undoes what interrupted runs left in the directory of the active file
     // (TResultSet::Recover, TPendingFiles::RemoveStale), with a warning each.
     void CleanUpAfterInterruptedRuns(const std::string& activeName);

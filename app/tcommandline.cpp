@@ -1,10 +1,14 @@
 #include "tcommandline.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <set>
 #include <utility>
 
+#include "estimation/thypothesistests.h"
 #include "input/tsigmafile.h"
 
 namespace kelvo {
@@ -116,10 +120,34 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments, const char* 
              "or --sigmas)");
         return;
     }
+    if (!PowerFits(fOptions.fAlpha, fOptions.fPower)) {
+        char alpha[32];
+        std::snprintf(alpha, sizeof alpha, "%g", fOptions.fAlpha);
+        char power[32];
+        std::snprintf(power, sizeof power, "%g", fOptions.fPower);
+        fail(std::string("option '--power' takes a number above the test's level --alpha (") +
+             alpha + ") and below 1, not '" + power + "'");
+        return;
+    }
     if (fOptions.fThreads == 0 && threadsVariable != nullptr && *threadsVariable != '\0' &&
         !ParseThreadCount(threadsVariable, fOptions.fThreads)) {
         fail(std::string(kThreadsVariable) + " must be a whole number from 1 to " +
              std::to_string(kMaxThreads));
+    }
+}
+
+bool TCommandLine::PowerFits(double alpha, double power) {
+    if (!(power > alpha && power < 1.0)) {
+        // A test of level alpha finds nothing with a power below alpha: the minimal
+        // detectable bias has no value.
+        return false;
+    }
+    // The non-centrality of that power, as the tests will compute it: a power a rounding
+    // above alpha has none either.
+    try {
+        return std::isfinite(THypothesisTests::NonCentrality(alpha, power, 3));
+    } catch (const std::exception&) {
+        return false;
     }
 }
 
@@ -165,6 +193,11 @@ std::string TCommandLine::SetValueOption(const std::string& name, const std::str
     const auto [stop, error] = std::from_chars(value.data(), end, number);
     if (error != std::errc() || stop != end || !(number > 0.0 && number < 1.0)) {
         return "option '" + name + "' takes a number between 0 and 1, not '" + value + "'";
+    }
+    if (name == "--alpha" && !(number >= kLeastAlpha && number <= kGreatestAlpha)) {
+        // Beyond these the quantiles at 1 - alpha are not to be had in double precision
+        // (1 - 1e-17 is 1), and a test that errs more often than not tests nothing.
+        return "option '--alpha' takes a number from 1e-12 to 0.5, not '" + value + "'";
     }
     (name == "--alpha"   ? fOptions.fAlpha
      : name == "--power" ? fOptions.fPower

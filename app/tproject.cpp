@@ -22,7 +22,7 @@
 #include "results/tresultset.h"
 #include "results/tresultslisting.h"
 #include "tconcurrenttasks.h"
-#include "tfilecheck.h"
+#include "input/tfilecheck.h"
 #include "tprogramend.h"
 
 namespace kelvo {
@@ -78,7 +78,7 @@ bool TProject::SetUpPrecision(const std::string& sigmaNew, const std::string& si
     if (TSigmaFile::ParseDefault(sigmaOld, plan, height)) {
         fSigmas.SetDefault(TSigmaFile::kOld, plan, height);
     }
-    return (sigmaFile.empty() || fSigmas.Read(sigmaFile, fErrorText)) &&
+    return (sigmaFile.empty() || fSigmas.Read(sigmaFile, fWarnings, fErrorText)) &&
            fSigmas.Check(fActivePointFile.GetPointList(), fPassivePointFile.GetPointList(),
                          fWarnings, fErrorText);
 }

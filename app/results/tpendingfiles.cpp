@@ -49,7 +49,18 @@ void RegisterExitRemoval() {
     (void)registered;
 }
 
+// Set once the run's set of result files is replaced: a signal then no longer ends the run
+// (its exit code would say that the earlier files are there); it is noted instead.
+std::atomic<bool> gSetReplaced{false};
+std::atomic<int> gLateSignal{0};
+
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler notes the signal");
+
 extern "C" void RemovePendingAndEnd(int signal) {
+    if (gSetReplaced.load(std::memory_order_acquire)) {
+        gLateSignal.store(signal, std::memory_order_release);
+        return;
+    }
     RemovePending();
     _exit(128 + signal);
 }
@@ -142,7 +153,21 @@ std::vector<std::string> TPendingFiles::RemoveStale(const std::string& directory
     return removed;
 }
 
+void TPendingFiles::NoteSetReplaced() {
+    gSetReplaced.store(true, std::memory_order_release);
+}
+
+bool TPendingFiles::SetReplaced() {
+    return gSetReplaced.load(std::memory_order_acquire);
+}
+
+int TPendingFiles::LateSignal() {
+    return gLateSignal.load(std::memory_order_acquire);
+}
+
 TPendingFiles::TSignalScope::TSignalScope() {
+    gSetReplaced.store(false, std::memory_order_release);
+    gLateSignal.store(0, std::memory_order_release);
     struct sigaction action {};
     action.sa_handler = &RemovePendingAndEnd;
     sigemptyset(&action.sa_mask);

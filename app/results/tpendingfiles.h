@@ -12,7 +12,10 @@ namespace kelvo {
 // - an end through exit (the library's fatal errors end the program so, without running the
 //   destructors of local objects) removes them;
 // - SIGINT, SIGTERM and SIGHUP, while a TSignalScope lives, remove them and end the process
-//   with exit code 128 + the signal's number (130, 143, 129);
+//   with exit code 128 + the signal's number (130, 143, 129), which tells that the earlier
+//   result files are there; once the run's set of result files is replaced
+//   (NoteSetReplaced) such a signal is only noted (LateSignal) and the run ends as it would
+//   have, so that its exit code tells which set is there;
 // - a process killed outright (SIGKILL, a power cut) leaves them; their names say whose they
 //   are (TemporaryTag: the program and the process id), and a later run in the same
 //   directory removes those of processes that no longer run (RemoveStale).
@@ -40,8 +43,16 @@ public:
     // them and returns their names (directory included), in the directory's order.
     static std::vector<std::string> RemoveStale(const std::string& directory);
 
+    // The run's set of result files was replaced: from now on SIGINT, SIGTERM and SIGHUP are
+    // noted, not obeyed. Until the next TSignalScope.
+    static void NoteSetReplaced();
+    static bool SetReplaced();
+    // The last of those signals that came after NoteSetReplaced (0: none).
+    static int LateSignal();
+
     // While it lives, SIGINT, SIGTERM and SIGHUP remove the pending files and end the
-    // process with 128 + the signal's number; the handlers before it come back afterwards.
+    // process with 128 + the signal's number (see above); the handlers before it come back
+    // afterwards.
     class TSignalScope {
     public:
         TSignalScope();

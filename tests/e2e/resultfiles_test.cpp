@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -313,6 +314,44 @@ TEST(ResultFiles, ASignalWhileWritingLeavesNoTemporaryFile) {
         EXPECT_EQ(directory.Entries(), kEveryFile);
     }
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Out of memory (a run of many points under a small address-space limit, as `ulimit -v`
+// sets): the run ends with a line that says so and exit code 70, its temporary files are
+// removed, the earlier results stay. (The sanitizers reserve more address space than any
+// such limit allows.)
+TEST(ResultFiles, OutOfMemoryEndsTheRunWithAMessageAndCleansUp) {
+    TTempDirectory directory;
+    WriteProject(directory, 12, 300000);
+    WriteEarlierResults(directory);
+    const std::vector<std::string> before = ResultContents(directory);
+    const std::string errors = directory / "errors.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{80 << 20, 80 << 20};
+        setrlimit(RLIMIT_AS, &limit);
+        const int null = open("/dev/null", O_WRONLY);
+        const int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(null, 1);
+        dup2(error, 2);
+        const std::string project = directory / "project.nam";
+        execl(KELVO_PROGRAM, KELVO_PROGRAM, "--threads", "1", "--json", "--plot",
+              project.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 70);
+    EXPECT_EQ(TTempDirectory::Read(errors),
+              "kelvo: the run cannot go on: out of memory; its temporary files were removed and "
+              "the earlier result files are as they were\n");
+    std::filesystem::remove(errors);
+    EXPECT_EQ(ResultContents(directory), before);
+    EXPECT_EQ(directory.Entries(), kEveryFile);
+}
+#endif
 #endif
 
 } // namespace

@@ -17,7 +17,10 @@ namespace kelvo {
 namespace {
 
 // Thrown by the grid geoid's outside handler: the program would have ended with exit code 1.
+// The program's entry catches every exception (and ends the run with its exit code 70), so
+// the handler also notes that it threw.
 struct TOutsideGrid {};
+bool gOutsideGrid = false;
 
 [[noreturn]] void Broken(const std::string& promise, const std::string& directory) {
     std::fprintf(stderr, "fuzz entry: %s (in %s)\n", promise.c_str(), directory.c_str());
@@ -46,6 +49,7 @@ private:
 };
 
 void ThrowOutsideGrid() {
+    gOutsideGrid = true;
     throw TOutsideGrid();
 }
 
@@ -76,10 +80,10 @@ int RunFuzzInput(const std::uint8_t* data, std::size_t size) {
         const char* const plain[] = {"kelvo", projectFile.c_str(), nullptr};
         const char* const withOutputs[] = {"kelvo", "--json", "--plot", projectFile.c_str(),
                                            nullptr};
-        try {
-            code = withReportAndPlot ? TApplication::Main(4, withOutputs, out, err)
-                                     : TApplication::Main(2, plain, out, err);
-        } catch (const TOutsideGrid&) {
+        gOutsideGrid = false;
+        code = withReportAndPlot ? TApplication::Main(4, withOutputs, out, err)
+                                 : TApplication::Main(2, plain, out, err);
+        if (gOutsideGrid) {
             code = 1;
         }
         TZelmGridGeoid::SetOutsideHandler(previous);
