@@ -181,21 +181,17 @@ TTestSettings TApplication::TestSettings() const {
     return settings;
 }
 
-void TApplication::CleanUpAfterInterruptedRuns(const std::string& activeName) {
-    const std::string directory = TOutputFile::DirectoryOf(activeName);
-    for (const std::string& message : TResultSet::Recover(directory)) {
-        fProject->GetWarnings().Add("interrupted-run", message);
+bool TApplication::CleanUpAfterInterruptedRuns(const std::string& activeName) {
+    const TResultSet::TRecovery recovery =
+        TResultSet::Recover(TOutputFile::DirectoryOf(activeName));
+    for (const TWarning& warning : recovery.fWarnings) {
+        fProject->GetWarnings().Add(warning.fCode, warning.fMessage);
     }
-    const std::vector<std::string> removed = TPendingFiles::RemoveStale(directory);
-    if (!removed.empty()) {
-        std::string names;
-        for (const std::string& name : removed) {
-            names += (names.empty() ? "" : ", ") + name;
-        }
-        fProject->GetWarnings().Add("stale-temporary-files",
-                                    "removed the temporary files that interrupted runs left: " +
-                                        names);
+    if (recovery.fBusy) {
+        fErr << "Error : " << TConsoleText::Escaped(recovery.fFailure) << "\n";
+        return false;
     }
+    return true;
 }
 
 int TApplication::RunProject(const TFileLocation& projectFile) {
@@ -259,7 +255,10 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
         project.SetErrorText(project.GetErrorText() + collisions);
         return 1;
     }
-    CleanUpAfterInterruptedRuns(activeName);
+    if (!CleanUpAfterInterruptedRuns(activeName)) {
+        // Another run is replacing the result files in this folder.
+        return 5;
+    }
     return project.ReadInputs(activeFile, passiveFile);
 }
 

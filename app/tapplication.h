@@ -20,10 +20,9 @@ class TProject;
 // report), the option --json writes the quality report (TQualityReport) and --plot the
 // residual plot (TResidualPlot) and --report the report for people (THtmlReport) beside them,
 // as part of the same set of result files (TResultSet): the listing's name with the extension
-// "json", "svg" or "html". Before it reads the
-// inputs, a run finishes or undoes the commits of result files that interrupted runs left in
-// the active file's directory and removes their temporary files, with a warning each. Its
-// result is the exit code:
+// "json", "svg" or "html". Before it reads the inputs, a run finishes or undoes the commits of
+// result files that interrupted runs left in the active file's directory and removes their
+// temporary files, with a warning each (TResultSet::Recover). Its result is the exit code:
 //   0 the results are in the three result files;
 //   1 project file missing; active or passive file missing or not a regular file; a result
 //     file named like an input file; messages reading the passive file; a malformed sigma
@@ -33,7 +32,9 @@ class TProject;
 //   4 active file parameters not defined;
 //   5 a result file (the report and the plot included) could not be created, written or
 //     renamed into place (reported on the error stream with the file's name and the reason;
-//     the computation's messages, if any, go to the message stream);
+//     the computation's messages, if any, go to the message stream), or another run held the
+//     lock of the folder's result files longer than the run waits (TFolderLock), before it
+//     read the inputs or when it would replace its files: nothing was changed;
 //   6 the computation failed (too few pairs left, no convergence, singular equations, a
 //     point that cannot be carried into the computation's frame or into the new system): the
 //     results listing holds the error report, and its error text goes to the error stream
@@ -101,8 +102,9 @@ private:
     // Runs the project of the command line, catching every exception (see Main).
     static int RunCaught(const TCommandLine& commandLine, std::ostream& out, std::ostream& err);
     // Finishes or undoes what interrupted runs left in the directory of the active file
-    // (TResultSet::Recover, TPendingFiles::RemoveStale), with a warning each.
-    void CleanUpAfterInterruptedRuns(const std::string& activeName);
+    // (TResultSet::Recover), with a warning each. False, with the message on the error
+    // stream, when another run held the folder's lock all the time it waited.
+    bool CleanUpAfterInterruptedRuns(const std::string& activeName);
     // The settings of the hypothesis tests from the options.
     TTestSettings TestSettings() const;
 

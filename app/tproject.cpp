@@ -306,7 +306,11 @@ bool TProject::WriteFiles(std::vector<std::pair<TResultFile, TFileLocation>> fil
                }))) {
         return false;
     }
-    if (!set.Commit(failure)) {
+    const bool committed = set.Commit(failure);
+    for (const TWarning& warning : set.GetRecoveryWarnings()) {
+        fWarnings.Add(warning.fCode, warning.fMessage);
+    }
+    if (!committed) {
         fOutputErrorText += failure;
         return false;
     }

@@ -83,7 +83,9 @@ bool IsTemporaryName(const std::string& name, long& pid) {
         pid = pid * 10 + (name[position] - '0');
         ++position;
     }
-    if (position == digits || position + 7 != name.size() || name[position] != '.') {
+    if (position == digits || position + 7 != name.size() || name[position] != '.' ||
+        name.compare(position, std::string::npos, ".commit") == 0) {
+        // ".kelvo-<pid>.commit" is a journal (TResultSet), no temporary file.
         return false;
     }
     for (std::size_t i = position + 1; i < name.size(); ++i) {
@@ -133,24 +135,38 @@ bool TPendingFiles::ProcessRuns(long pid) {
     return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-std::vector<std::string> TPendingFiles::RemoveStale(const std::string& directory) {
-    std::vector<std::string> removed;
+namespace {
+
+// The temporary files in the directory that processes which no longer run left (see
+// RemoveStale), directory included; removed when `remove`.
+std::vector<std::string> Stale(const std::string& directory, bool remove) {
+    std::vector<std::string> stale;
     DIR* const folder = opendir(directory.empty() ? "." : directory.c_str());
     if (folder == nullptr) {
-        return removed;
+        return stale;
     }
     const std::string prefix =
         directory.empty() || directory.back() == '/' ? directory : directory + "/";
     while (const dirent* entry = readdir(folder)) {
         const std::string name = entry->d_name;
         long pid = 0;
-        if (IsTemporaryName(name, pid) && !ProcessRuns(pid) &&
-            unlink((prefix + name).c_str()) == 0) {
-            removed.push_back(prefix + name);
+        if (IsTemporaryName(name, pid) && !TPendingFiles::ProcessRuns(pid) &&
+            (!remove || unlink((prefix + name).c_str()) == 0)) {
+            stale.push_back(prefix + name);
         }
     }
     closedir(folder);
-    return removed;
+    return stale;
+}
+
+} // namespace
+
+std::vector<std::string> TPendingFiles::RemoveStale(const std::string& directory) {
+    return Stale(directory, true);
+}
+
+bool TPendingFiles::HasStale(const std::string& directory) {
+    return !Stale(directory, false).empty();
 }
 
 void TPendingFiles::NoteSetReplaced() {

@@ -24,7 +24,8 @@ namespace kelvo {
 // marked used only after its name is complete, and cleared before it is used again.
 class TPendingFiles {
 public:
-    // The most temporary files pending at once (a run has at most five result files).
+    // The most files pending at once (a run has at most seven result files, and the lock
+    // file of their folder while it holds it, TFolderLock).
     static constexpr int kSlots = 16;
 
     // Adds a name (false when every slot is taken or the name is too long: the file is then
@@ -42,6 +43,8 @@ public:
     // longer run left: names ".<name>.kelvo-<pid>.XXXXXX" or ".kelvo-<pid>.XXXXXX". Removes
     // them and returns their names (directory included), in the directory's order.
     static std::vector<std::string> RemoveStale(const std::string& directory);
+    // Whether RemoveStale would remove anything.
+    static bool HasStale(const std::string& directory);
 
     // The run's set of result files was replaced: from now on SIGINT, SIGTERM and SIGHUP are
     // noted, not obeyed. Until the next TSignalScope.

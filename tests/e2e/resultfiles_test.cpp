@@ -20,12 +20,14 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/tmainrun.h"
 #include "app/ttempdirectory.h"
 #include "examplefiles.h"
+#include "results/tfolderlock.h"
 
 namespace kelvo {
 namespace {
@@ -237,38 +239,126 @@ pid_t EndedProcess() {
     return child;
 }
 
+// The size and time of last change of a file as a journal records them.
+std::string IdentityOf(const std::string& name) {
+    struct stat status {};
+    stat(name.c_str(), &status);
+    return std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) + " " +
+           std::to_string(status.st_mtim.tv_nsec);
+}
+
 // What runs killed outright left beside the active file is cleared up by the next run, with
-// a warning each: a temporary file, and a commit of result files cut half-way (its journal
-// names site.KLV, already replaced, whose earlier copy is put back).
+// a warning each: a temporary file, a commit of result files cut half-way (its journal
+// names site.KLV, already replaced, and site.PUN, not yet: the earlier site.KLV is put
+// back), and a journal that names a file outside the folder, which is left in place and
+// touches nothing.
 TEST(ResultFiles, LeftoversOfKilledRunsAreClearedByTheNextRun) {
     TTempDirectory directory;
+    TTempDirectory elsewhere;
     WriteProject(directory, 12, 20);
     // A faulty passive file: the run writes nothing.
     std::ofstream(directory / "site.PAS", std::ios::app) << "F 1.0 abc 2.0\n";
     const std::string dead = std::to_string(EndedProcess());
-    const std::string temporary = directory / (".site.PUN.kelvo-" + dead + ".Ab12Cd");
-    directory.Write(".site.PUN.kelvo-" + dead + ".Ab12Cd", "half a punch file");
+    const std::string tag = ".kelvo-" + dead;
+    // The killed commit's temporary file of site.PUN, and one of a file it was writing.
+    const std::string temporary = directory / (".site.PUN" + tag + ".Ab12Cd");
+    directory.Write(".site.PUN" + tag + ".Ab12Cd", "half a punch file");
+    const std::string stray = directory.Write(".site.svg" + tag + ".Qq1Ww2", "half a plot");
+    const std::string earlier = directory.Write(".site.KLV" + tag + ".old", "old listing\n");
     directory.Write("site.KLV", "new listing of the killed run\n");
-    const std::string earlier =
-        directory.Write(".site.KLV.kelvo-" + dead + ".old", "old listing\n");
-    const std::string vanished = directory / (".site.KLV.kelvo-" + dead + ".Zz9Yy8");
+    directory.Write("site.PUN", "old punch\n");
     const auto field = [](const std::string& text) {
         return std::to_string(text.size()) + " " + text + "\n";
     };
-    directory.Write(".kelvo-" + dead + ".commit", "kelvo result set 1\n" +
-                                                      field(directory / "site.KLV") +
-                                                      field(vanished) + field(earlier));
+    directory.Write(tag + ".commit",
+                    "kelvo result set 2\n" + field("kelvo-" + dead + " 1") + field("site.KLV") +
+                        field(".site.KLV" + tag + ".Zz9Yy8") + field(".site.KLV" + tag + ".old") +
+                        field(IdentityOf(directory / "site.KLV")) + field(IdentityOf(earlier)) +
+                        field("site.PUN") + field(".site.PUN" + tag + ".Ab12Cd") + field("") +
+                        field(IdentityOf(temporary)) + field("") + "end\n");
+    const std::string sentinel = elsewhere.Write("site.KLV", "the user's own file\n");
+    const std::string planted = "999999937";
+    directory.Write(".kelvo-" + planted + ".commit",
+                    "kelvo result set 2\n" + field("kelvo-" + planted + " 1") + field(sentinel) +
+                        field(".x.kelvo-" + planted + ".a1B2c3") + field("") + field("1 2 3") +
+                        field("") + "end\n");
+    chmod((directory / (".kelvo-" + planted + ".commit")).c_str(), 0600);
+    chmod((directory / (tag + ".commit")).c_str(), 0600);
 
     const testing::TMainRun run = RunMain({directory / "project.nam"});
     EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(run.err, "Warning : an interrupted run (process " + dead +
-                           ") had replaced 1 of 1 result files: its set of result files is "
-                           "complete and stays (site.KLV)\n"
-                           "Warning : removed the temporary files that interrupted runs left: " +
-                           temporary + "\n");
-    EXPECT_EQ(TTempDirectory::Read(directory / "site.KLV"), "new listing of the killed run\n");
+    const std::vector<std::string> lines = testing::Lines(run.err);
+    ASSERT_EQ(lines.size(), 3U) << run.err;
+    // The journals in the order the folder lists them.
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.begin() + 2),
+              (std::set<std::string>{
+                  "Warning : an interrupted run (process " + dead +
+                      ") had replaced 1 of 2 result files: the files are as before that run "
+                      "(site.KLV put back)",
+                  "Warning : the journal \"" + directory / (".kelvo-" + planted + ".commit") +
+                      "\" of an interrupted run (process " + planted + ") names \"" + sentinel +
+                      "\", which is no file of a set of result files of its folder: it was left "
+                      "in place and nothing was changed for it"}));
+    EXPECT_EQ(lines[2], "Warning : removed the temporary files that interrupted runs left: " +
+                            stray);
+    EXPECT_EQ(TTempDirectory::Read(directory / "site.KLV"), "old listing\n");
+    EXPECT_EQ(TTempDirectory::Read(directory / "site.PUN"), "old punch\n");
+    EXPECT_EQ(TTempDirectory::Read(sentinel), "the user's own file\n");
     EXPECT_EQ(directory.Entries(),
-              (std::set<std::string>{"project.nam", "site.ACT", "site.PAS", "site.KLV"}));
+              (std::set<std::string>{"project.nam", "site.ACT", "site.PAS", "site.KLV", "site.PUN",
+                                     ".kelvo-" + planted + ".commit"}));
+}
+
+// Two runs in one folder: while another process replaces the folder's result files (it
+// holds their lock), a run waits, then ends with code 5 and a message that names it, and
+// changes nothing; at its start, too, when it finds leftovers of a killed run to clear.
+TEST(ResultFiles, ASecondRunWaitsForTheLockThenChangesNothing) {
+    for (const bool leftovers : {false, true}) {
+        SCOPED_TRACE(leftovers ? "leftovers to clear" : "no leftovers");
+        TTempDirectory directory;
+        WriteProject(directory, 12, 20);
+        WriteEarlierResults(directory);
+        if (leftovers) {
+            directory.Write(".site.PUN.kelvo-" + std::to_string(EndedProcess()) + ".Ab12Cd", "");
+        }
+        const std::set<std::string> entries = directory.Entries();
+        const std::vector<std::string> before = ResultContents(directory);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            TFolderLock lock(directory.Path());
+            std::string failure;
+            const char taken = lock.Take(failure) ? 'y' : 'n';
+            (void)!write(ready[1], &taken, 1);
+            pause();
+            _exit(0);
+        }
+        char taken = 'n';
+        ASSERT_EQ(read(ready[0], &taken, 1), 1);
+        ASSERT_EQ(taken, 'y');
+        const std::chrono::milliseconds wait = TFolderLock::Wait();
+        TFolderLock::SetWait(std::chrono::milliseconds(200));
+        const testing::TMainRun run = RunMain({"--json", "--plot", directory / "project.nam"});
+        TFolderLock::SetWait(wait);
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+        close(ready[0]);
+        close(ready[1]);
+        EXPECT_EQ(run.result, 5);
+        const std::string message = "another run (process " + std::to_string(holder) +
+                                    ") is replacing the result files in \"" + directory.Path() +
+                                    "/\" and held their lock \"" + directory.Path() +
+                                    "/.kelvo.lock\" for 1 s: nothing was changed; run again once "
+                                    "it has ended\n";
+        EXPECT_EQ(run.err, leftovers ? "Error : " + message
+                                     : "Error : cannot write the output file \"" +
+                                           directory / "site.KLV" + "\": " + message);
+        EXPECT_EQ(ResultContents(directory), before);
+        std::filesystem::remove(directory / ".kelvo.lock");
+        EXPECT_EQ(directory.Entries(), entries);
+    }
 }
 
 #ifdef KELVO_PROGRAM
