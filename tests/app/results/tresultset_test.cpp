@@ -396,34 +396,45 @@ TEST_F(TResultSetTest, AJournalHoldsInAMovedOrCopiedFolder) {
     }
 }
 
-// A journal named with the id of a process that runs (an id used again) is acted on all the
-// same: the folder's lock, not the process id, tells whether a commit is under way.
+// A journal named with the id of a process that runs (an id used again: here this test's
+// own) is acted on all the same: the folder's lock, not the process id, tells whether a
+// commit is under way.
 TEST_F(TResultSetTest, AProcessIdUsedAgainKeepsNoJournalAlive) {
     const pid_t killed = KilledCommit(1, false);
     ASSERT_GT(killed, 0);
-    const std::string from = ".kelvo-" + std::to_string(killed);
-    const std::string to = ".kelvo-" + std::to_string(getppid());
-    // The killed run's files as if its process id were that of a process that runs.
-    std::string text = TTempDirectory::Read(fDirectory / (from + ".commit"));
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-        text.replace(at, from.size(), to);
-        at += to.size();
+    const std::string from = "kelvo-" + std::to_string(killed);
+    const std::string to = "kelvo-" + std::to_string(getpid());
+    const auto renamed = [&from, &to](std::string text) {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+            text.replace(at, from.size(), to);
+            at += to.size();
+        }
+        return text;
+    };
+    // The killed run's journal and files as if its process id were this process's: each
+    // field of the journal ("<length> <bytes>\n") written again with its new length.
+    const std::string text = TTempDirectory::Read(fDirectory / ("." + from + ".commit"));
+    std::size_t at = text.find('\n') + 1;
+    std::string journal = text.substr(0, at);
+    while (text.compare(at, 4, "end\n") != 0) {
+        const std::size_t blank = text.find(' ', at);
+        const std::size_t length = std::stoul(text.substr(at, blank - at));
+        const std::string field = renamed(text.substr(blank + 1, length));
+        journal += std::to_string(field.size()) + " " + field + "\n";
+        at = blank + 1 + length + 1;
     }
+    journal += text.substr(at);
     for (const std::string& entry : Entries()) {
-        const std::size_t at = entry.find(from);
-        if (at != std::string::npos) {
-            std::filesystem::rename(fDirectory / entry,
-                                    fDirectory / (entry.substr(0, at) + to +
-                                                  entry.substr(at + from.size())));
+        if (entry.find(from) != std::string::npos) {
+            std::filesystem::rename(fDirectory / entry, fDirectory / renamed(entry));
         }
     }
-    std::filesystem::remove(fDirectory / (to + ".commit"));
-    fDirectory.Write(to + ".commit", text);
-    chmod((fDirectory / (to + ".commit")).c_str(), 0644);
+    fDirectory.Write("." + to + ".commit", journal);
+    chmod((fDirectory / ("." + to + ".commit")).c_str(), 0644);
 
     const std::vector<std::string> messages = Messages(TResultSet::Recover(fDirectory.Path()));
     ASSERT_GE(messages.size(), 1U);
-    EXPECT_EQ(messages[0], "an interrupted run (process " + std::to_string(getppid()) +
+    EXPECT_EQ(messages[0], "an interrupted run (process " + std::to_string(getpid()) +
                                ") had replaced 1 of 3 result files: the files are as before that "
                                "run (site.KLV put back)");
     EXPECT_EQ(Contents(), kOld);
