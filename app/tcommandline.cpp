@@ -220,12 +220,14 @@ std::string TCommandLine::Usage() {
            "          hardware's, or the environment variable KELVO_THREADS)\n"
            "  --sigma-new PLAN[,HEIGHT], --sigma-old PLAN[,HEIGHT]  a-priori standard\n"
            "          deviations (mm) of the new and old coordinates; --sigmas FILE per point\n"
-           "  --alpha A, --power P, --confidence C  the tests' settings (0.001, 0.80, 0.95)\n"
+           "  --alpha A, --power P, --confidence C  the tests' settings (0.001, 0.80, 0.95;\n"
+           "          A from 1e-12 to 0.5, P above A)\n"
            "  --apriori-variance  the precision of transformed points with sigma0 = 1\n"
            "  --distribute idw[:K] | multiquadric[:C]  distribute the common points'\n"
            "          residuals onto the carried points, into the .CDR file\n"
            "Exit codes: 0 done, 1-4 missing or faulty inputs, 5 a result file not written,\n"
-           "6 computation failed (error report in the .KLV), 64 wrong command line.\n"
+           "6 computation failed (error report in the .KLV), 64 wrong command line,\n"
+           "70 the run could not go on (out of memory).\n"
            "See README.md for the file formats.\n";
 }
 

@@ -410,6 +410,7 @@ struct TPutBack {
     std::vector<std::string> fRestored; // the names of the files put back
     std::vector<std::string> fLater;    // the names of files a later run replaced since
     std::vector<std::string> fKept;     // "the earlier <name> could not be put back (...)"
+    std::vector<std::string> fUnclear;  // "whether <name> is still that run's cannot be told..."
 };
 
 // Undoes a commit: each file that is still the commit's new file gets its earlier file back
@@ -435,7 +436,20 @@ TPutBack PutBack(const std::string& prefix, const std::vector<TEntry>& entries) 
                                      ? now == e.fOld
                                      : access(place.fTarget.c_str(), F_OK) != 0 && errno == ENOENT;
             if (renamed && !earlier) {
-                result.fLater.push_back(e.fName);
+                if (!place.fEarlier.empty() && !earlierKept &&
+                    access(place.fEarlier.c_str(), F_OK) == 0) {
+                    // Neither the file nor its copy is what the journal recorded: their times
+                    // changed (a folder copied without them), and nothing tells whose the
+                    // file is.
+                    result.fUnclear.push_back("whether " + e.fName +
+                                              " is still that run's cannot be told (its time "
+                                              "or size changed, as in a folder copied without "
+                                              "its files' times): it stays, and its earlier "
+                                              "copy " +
+                                              e.fEarlier + " is kept");
+                } else {
+                    result.fLater.push_back(e.fName);
+                }
             }
             if (earlierKept) {
                 unlink(place.fEarlier.c_str());
@@ -515,8 +529,9 @@ std::string RecoverJournal(const std::string& prefix, const std::string& name, l
     if (putBack.fKept.empty()) {
         unlink(path.c_str());
         TOutputFile::SyncDirectory(prefix);
-        message += putBack.fLater.empty() ? "the files are as before that run"
-                                          : "the files that were still its are as before it";
+        message += putBack.fLater.empty() && putBack.fUnclear.empty()
+                       ? "the files are as before that run"
+                       : "the files that were still its are as before it";
         if (!putBack.fRestored.empty()) {
             message += " (" + NameList(putBack.fRestored) + " put back)";
         }
@@ -528,6 +543,9 @@ std::string RecoverJournal(const std::string& prefix, const std::string& name, l
             message += "; " + NameList(putBack.fRestored) + " put back";
         }
         message += "; its journal " + name + " stays";
+    }
+    for (const std::string& unclear : putBack.fUnclear) {
+        message += "; " + unclear;
     }
     if (!putBack.fLater.empty()) {
         message += "; " + NameList(putBack.fLater) +

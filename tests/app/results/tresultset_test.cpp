@@ -352,9 +352,24 @@ TEST_F(TResultSetTest, RecoveryNeverUndoesALaterSet) {
     EXPECT_EQ(Entries(), kEarlierEntries);
 }
 
+// A folder that can be written but not listed: its leftovers cannot be looked for, and the
+// run says so instead of going on silently.
+TEST_F(TResultSetTest, SaysSoWhenItCannotListTheFolder) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root lists every folder";
+    }
+    ASSERT_EQ(chmod(fDirectory.Path().c_str(), 0300), 0);
+    const std::vector<std::string> messages = Messages(TResultSet::Recover(fDirectory.Path()));
+    chmod(fDirectory.Path().c_str(), 0700);
+    EXPECT_EQ(messages, std::vector<std::string>{"the folder \"" + fDirectory.Path() +
+                                                 "/\" cannot be listed (Permission denied): what "
+                                                 "interrupted runs left there was not looked for"});
+}
+
 // The journal names its files by bare name, so that it holds where the folder went: moved,
 // the killed commit is undone there; copied with its times (cp -a), the copy is undone and
-// the original folder stays as it was.
+// the original folder stays as it was; copied without them, nothing tells whose the files
+// are: they stay, with their earlier copies, and the message says so.
 TEST_F(TResultSetTest, AJournalHoldsInAMovedOrCopiedFolder) {
     const pid_t killed = KilledCommit(2, false);
     ASSERT_GT(killed, 0);
@@ -375,6 +390,8 @@ TEST_F(TResultSetTest, AJournalHoldsInAMovedOrCopiedFolder) {
         ASSERT_EQ(utimensat(AT_FDCWD, to.c_str(), times, 0), 0);
         chmod(to.c_str(), status.st_mode & 07777);
     }
+    const std::string plain = elsewhere / "plain";
+    std::filesystem::copy(fDirectory.Path(), plain);
     const std::string moved = elsewhere / "moved";
     std::filesystem::rename(fDirectory.Path(), moved);
 
@@ -394,6 +411,23 @@ TEST_F(TResultSetTest, AJournalHoldsInAMovedOrCopiedFolder) {
                 << "the copy's recovery changed the original folder";
         }
     }
+    fFolder = plain;
+    fNames = {plain + "/site.KLV", plain + "/site.PUN", plain + "/site.COO"};
+    const std::vector<std::string> messages = Messages(TResultSet::Recover(plain));
+    ASSERT_GE(messages.size(), 1U);
+    const std::string tag = ".kelvo-" + std::to_string(killed);
+    EXPECT_EQ(messages[0],
+              "an interrupted run (process " + std::to_string(killed) +
+                  ") had replaced 2 of 3 result files: the files that were still its are as "
+                  "before it; whether site.KLV is still that run's cannot be told (its time or "
+                  "size changed, as in a folder copied without its files' times): it stays, and "
+                  "its earlier copy .site.KLV" + tag + ".old is kept; whether site.PUN is still "
+                  "that run's cannot be told (its time or size changed, as in a folder copied "
+                  "without its files' times): it stays, and its earlier copy .site.PUN" + tag +
+                  ".old is kept");
+    EXPECT_EQ(Contents(), mixed);
+    EXPECT_EQ(Entries(), (std::set<std::string>{"site.KLV", "site.PUN", ".site.KLV" + tag + ".old",
+                                                ".site.PUN" + tag + ".old"}));
 }
 
 // A journal named with the id of a process that runs (an id used again: here this test's
