@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "estimation/thypothesistests.h"
+#include "input/tfilecheck.h"
 #include "registry/trefsystemfactory.h"
 #include "results/toutputfile.h"
 #include "results/tpendingfiles.h"
@@ -16,7 +17,6 @@
 #include "tcommandline.h"
 #include "tconcurrenttasks.h"
 #include "tconsoletext.h"
-#include "input/tfilecheck.h"
 #include "tproject.h"
 
 namespace kelvo {
@@ -92,8 +92,7 @@ int TApplication::Main(int argc, const char* const* argv, std::ostream& out, std
     return result;
 }
 
-int TApplication::RunCaught(const TCommandLine& commandLine, std::ostream& out,
-                            std::ostream& err) {
+int TApplication::RunCaught(const TCommandLine& commandLine, std::ostream& out, std::ostream& err) {
     std::string what;
     try {
         TApplication application(commandLine.GetProjectFile(), out, err, commandLine.GetOptions());

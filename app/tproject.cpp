@@ -8,6 +8,7 @@
 
 #include "estimation/tcomputationwarnings.h"
 #include "estimation/tgeometrywarnings.h"
+#include "input/tfilecheck.h"
 #include "input/tinputreader.h"
 #include "numeric/tpositionvector.h"
 #include "projectframework/streamformatters/tpointformatter.h"
@@ -22,7 +23,6 @@
 #include "results/tresultset.h"
 #include "results/tresultslisting.h"
 #include "tconcurrenttasks.h"
-#include "input/tfilecheck.h"
 #include "tprogramend.h"
 
 namespace kelvo {

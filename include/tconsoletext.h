@@ -33,8 +33,8 @@ public:
                 escaped += text[i];
             } else {
                 const std::size_t length = TUtf8::CharacterLength(text, i);
-                const bool c1 = length == 2 && byte == 0xC2 &&
-                                static_cast<unsigned char>(text[i + 1]) < 0xA0;
+                const bool c1 =
+                    length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
                 if (length == 0 ? byte < 0xA0 : c1) {
                     // A C1 control: a lone byte 0x80 to 0x9F, or its UTF-8 form.
                     for (std::size_t k = 0; k < (length == 0 ? 1 : length); ++k) {

@@ -443,12 +443,12 @@ void TInputReader::ApplyLine(TPointSectionParser::TLine& line, TPointFile& file,
         // The listing and the punch file pad every name to the longest: one name of 10,000
         // characters makes each of their lines that long.
         const std::string& name = taken.GetNameText();
-        fInputs.GetWarnings().Add(
-            kLongNameWarning, "the name " + name.substr(0, kLongNameShown) + "... on line " +
-                                  std::to_string(FileLine(number, activeFile)) + " of the " +
-                                  FileWhat(activeFile) + " has " + std::to_string(name.size()) +
-                                  " characters: the listing and the punch file pad every name "
-                                  "to the longest");
+        fInputs.GetWarnings().Add(kLongNameWarning,
+                                  "the name " + name.substr(0, kLongNameShown) + "... on line " +
+                                      std::to_string(FileLine(number, activeFile)) + " of the " +
+                                      FileWhat(activeFile) + " has " + std::to_string(name.size()) +
+                                      " characters: the listing and the punch file pad every name "
+                                      "to the longest");
     }
     if (!accepted) {
         fInputs.GetWarnings().Add("duplicate",

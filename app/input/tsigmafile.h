@@ -73,7 +73,7 @@ private:
     struct TEntry {
         bool fGiven[2] = {false, false};
         double fSigma[2][3] = {};
-        int fLine = 0;                // the first line that names the point
+        int fLine = 0;               // the first line that names the point
         int fSystemLine[2] = {0, 0}; // the line that gave each system
     };
 

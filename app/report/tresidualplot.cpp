@@ -289,8 +289,7 @@ void TPlotWriter::GatherEllipses() {
         fTransformedPrecision.Covariance(
             old, point.fTag < covariances.size() ? covariances[point.fTag].fOld : nullptr,
             covariance);
-        fRegion->PlanEllipse(covariance, point.fEllipse[0], point.fEllipse[1],
-                             point.fEllipse[2]);
+        fRegion->PlanEllipse(covariance, point.fEllipse[0], point.fEllipse[1], point.fEllipse[2]);
     }
     // The scale of the ellipses takes the largest of every carried point, drawn or not.
     double ellipse[3];

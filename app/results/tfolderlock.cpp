@@ -33,7 +33,9 @@ std::string HolderOf(int descriptor) {
 } // namespace
 
 TFolderLock::TFolderLock(const std::string& directory)
-    : fDirectory(directory.empty() ? "./" : directory.back() == '/' ? directory : directory + "/"),
+    : fDirectory(directory.empty()         ? "./"
+                 : directory.back() == '/' ? directory
+                                           : directory + "/"),
       fPath(fDirectory + kFileName) {}
 
 TFolderLock::~TFolderLock() {
@@ -95,8 +97,8 @@ bool TFolderLock::Take(std::string& failure) {
             const long long seconds = (Wait().count() + 999) / 1000;
             failure = "another run" + (holder.empty() ? "" : " (process " + holder + ")") +
                       " is replacing the result files in \"" + fDirectory +
-                      "\" and held their lock \"" + fPath + "\" for " +
-                      std::to_string(seconds) + " s: nothing was changed; run again once it "
+                      "\" and held their lock \"" + fPath + "\" for " + std::to_string(seconds) +
+                      " s: nothing was changed; run again once it "
                       "has ended";
             return false;
         }

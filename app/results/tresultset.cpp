@@ -65,7 +65,7 @@ struct TIdentity {
     static TIdentity OfFile(const std::string& name) {
         struct stat status {};
         return stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? Of(status)
-                                                                            : TIdentity();
+                                                                           : TIdentity();
     }
     std::string Text() const {
         return IsKnown() ? std::to_string(fSize) + " " + std::to_string(fSeconds) + " " +
@@ -236,7 +236,8 @@ bool IsJournalName(const std::string& name, long& pid) {
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // Whether the name is a bare name: no folder, no "." or "..".
@@ -379,13 +380,13 @@ TReading ReadJournal(const std::string& path, long pid, TJournal& journal, std::
         }
         std::string entryStem;
         const std::string* wrong =
-            !StemOf(entry.fName, entryStem) || (!stem.empty() && entryStem != stem)
-                ? &entry.fName
-            : !IsTemporaryOf(entry.fTemporary, tag) ? &entry.fTemporary
+            !StemOf(entry.fName, entryStem) || (!stem.empty() && entryStem != stem) ? &entry.fName
+            : !IsTemporaryOf(entry.fTemporary, tag)                            ? &entry.fTemporary
             : !entry.fEarlier.empty() && !IsEarlierCopyOf(entry.fEarlier, tag) ? &entry.fEarlier
-                                                                                : nullptr;
+                                                                               : nullptr;
         if (wrong != nullptr) {
-            refusal = "names \"" + *wrong + "\", which is no file of a set of result files of its "
+            refusal = "names \"" + *wrong +
+                      "\", which is no file of a set of result files of its "
                       "folder";
             return TReading::kRefused;
         }
@@ -669,11 +670,10 @@ bool TResultSet::Commit(std::string& failure) {
     const std::string journalName = fDirectory + tag + ".commit";
     std::vector<TEntry> entries;
     std::vector<TPlace> places;
-    std::string journal = std::string(kJournalHeader) +
-                          Field(TPendingFiles::TemporaryTag() + " " +
-                                std::to_string(std::chrono::system_clock::now()
-                                                   .time_since_epoch()
-                                                   .count()));
+    std::string journal =
+        std::string(kJournalHeader) +
+        Field(TPendingFiles::TemporaryTag() + " " +
+              std::to_string(std::chrono::system_clock::now().time_since_epoch().count()));
     for (std::size_t i = 0; i < fFiles.size(); ++i) {
         const TOutputFile& file = *fFiles[i];
         TEntry entry;
@@ -781,9 +781,9 @@ TResultSet::TRecovery TResultSet::Recover(const std::string& directory) {
             recovery.fBusy = true;
             recovery.fFailure = reason;
         } else {
-            recovery.fWarnings.push_back({kRecoveryWarning, "what interrupted runs left in \"" +
-                                                                shown + "\" cannot be cleared: " +
-                                                                reason});
+            recovery.fWarnings.push_back(
+                {kRecoveryWarning,
+                 "what interrupted runs left in \"" + shown + "\" cannot be cleared: " + reason});
         }
         return recovery;
     }
@@ -795,8 +795,8 @@ TResultSet::TRecovery TResultSet::Recover(const std::string& directory) {
             names += (names.empty() ? "" : ", ") + name;
         }
         recovery.fWarnings.push_back(
-            {kStaleFilesWarning, "removed the temporary files that interrupted runs left: " +
-                                     names});
+            {kStaleFilesWarning,
+             "removed the temporary files that interrupted runs left: " + names});
     }
     return recovery;
 }

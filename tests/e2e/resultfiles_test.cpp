@@ -24,10 +24,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/results/tlockholder.h"
 #include "app/tmainrun.h"
 #include "app/ttempdirectory.h"
 #include "examplefiles.h"
-#include "results/tfolderlock.h"
 
 namespace kelvo {
 namespace {
@@ -299,8 +299,8 @@ TEST(ResultFiles, LeftoversOfKilledRunsAreClearedByTheNextRun) {
                       "\" of an interrupted run (process " + planted + ") names \"" + sentinel +
                       "\", which is no file of a set of result files of its folder: it was left "
                       "in place and nothing was changed for it"}));
-    EXPECT_EQ(lines[2], "Warning : removed the temporary files that interrupted runs left: " +
-                            stray);
+    EXPECT_EQ(lines[2],
+              "Warning : removed the temporary files that interrupted runs left: " + stray);
     EXPECT_EQ(TTempDirectory::Read(directory / "site.KLV"), "old listing\n");
     EXPECT_EQ(TTempDirectory::Read(directory / "site.PUN"), "old punch\n");
     EXPECT_EQ(TTempDirectory::Read(sentinel), "the user's own file\n");
@@ -323,31 +323,13 @@ TEST(ResultFiles, ASecondRunWaitsForTheLockThenChangesNothing) {
         }
         const std::set<std::string> entries = directory.Entries();
         const std::vector<std::string> before = ResultContents(directory);
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t holder = fork();
-        ASSERT_GE(holder, 0);
-        if (holder == 0) {
-            TFolderLock lock(directory.Path());
-            std::string failure;
-            const char taken = lock.Take(failure) ? 'y' : 'n';
-            (void)!write(ready[1], &taken, 1);
-            pause();
-            _exit(0);
-        }
-        char taken = 'n';
-        ASSERT_EQ(read(ready[0], &taken, 1), 1);
-        ASSERT_EQ(taken, 'y');
-        const std::chrono::milliseconds wait = TFolderLock::Wait();
-        TFolderLock::SetWait(std::chrono::milliseconds(200));
+        testing::TLockHolder holder(directory.Path(), std::chrono::milliseconds(200));
+        ASSERT_TRUE(holder.IsHolding());
         const testing::TMainRun run = RunMain({"--json", "--plot", directory / "project.nam"});
-        TFolderLock::SetWait(wait);
-        kill(holder, SIGKILL);
-        waitpid(holder, nullptr, 0);
-        close(ready[0]);
-        close(ready[1]);
+        const pid_t pid = holder.Pid();
+        holder.Release();
         EXPECT_EQ(run.result, 5);
-        const std::string message = "another run (process " + std::to_string(holder) +
+        const std::string message = "another run (process " + std::to_string(pid) +
                                     ") is replacing the result files in \"" + directory.Path() +
                                     "/\" and held their lock \"" + directory.Path() +
                                     "/.kelvo.lock\" for 1 s: nothing was changed; run again once "
@@ -426,8 +408,8 @@ TEST(ResultFiles, OutOfMemoryEndsTheRunWithAMessageAndCleansUp) {
         dup2(null, 1);
         dup2(error, 2);
         const std::string project = directory / "project.nam";
-        execl(KELVO_PROGRAM, KELVO_PROGRAM, "--threads", "1", "--json", "--plot",
-              project.c_str(), static_cast<char*>(nullptr));
+        execl(KELVO_PROGRAM, KELVO_PROGRAM, "--threads", "1", "--json", "--plot", project.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;

@@ -71,8 +71,7 @@ TEST(WarningsOfARun, TellWhatMakesAResultDoubtfulOnStandardErrorAndInTheReport) 
     for (int line = 9; line < 39; ++line) {
         repeated += "C1 100.000 200.000 50.000\n";
         if (line < 29) {
-            repeatedWarnings += "Warning : point C1 given again on line " +
-                                std::to_string(line) +
+            repeatedWarnings += "Warning : point C1 given again on line " + std::to_string(line) +
                                 " of the passive file; the first record is used\n";
         }
     }
@@ -207,14 +206,9 @@ TEST(WarningsOfARun, TellWhatMakesAResultDoubtfulOnStandardErrorAndInTheReport) 
          "4,786,516.301 m); the file keeps every digit but its columns shift\n",
          {"coo-field-overflow"},
          false},
-        {"a name given 31 times",
-         kActive,
-         kPassive + repeated,
-         0,
-         "",
+        {"a name given 31 times", kActive, kPassive + repeated, 0, "",
          repeatedWarnings + "Warning : ... and 10 more warnings of this kind (duplicate)\n",
-         std::vector<std::string>(21, "duplicate"),
-         true},
+         std::vector<std::string>(21, "duplicate"), true},
         // Names that would drive the terminal (set its title, clear the screen) are shown with
         // their control bytes escaped; the report keeps them as read.
         {"names holding terminal escapes",

@@ -68,8 +68,7 @@ enum class TLeftovers { kNone, kTemporaryFiles, kKilledCommit, kPlantedJournal }
 // it.
 const char* const kDeadProcess = "999999937";
 
-const char* const kEarlierResults[] = {"site.KLV", "site.PUN", "site.COO", "site.json",
-                                       "site.svg"};
+const char* const kEarlierResults[] = {"site.KLV", "site.PUN", "site.COO", "site.json", "site.svg"};
 
 // The text an earlier run's result file is planted with, and the listing of the killed run.
 std::string Earlier(const std::string& name) {
@@ -103,12 +102,14 @@ void Plant(TLeftovers leftovers, const TTempDirectory& directory, const std::str
     directory.Write(tag + ".Zz9Yy8", "half a file of a long name");
     const std::string journal = directory / (tag + ".commit");
     if (leftovers == TLeftovers::kKilledCommit) {
-        const std::string earlier = directory.Write(".site.KLV" + tag + ".old", Earlier("site.KLV"));
+        const std::string earlier =
+            directory.Write(".site.KLV" + tag + ".old", Earlier("site.KLV"));
         directory.Write("site.KLV", kKilledListing);
         const std::string punch = directory.Write(".site.PUN" + tag + ".Ab12Cd", "new punch");
         directory.Write(tag + ".commit",
                         "kelvo result set 2\n" + Field(tag.substr(1) + " 1") + Field("site.KLV") +
-                            Field(".site.KLV" + tag + ".Cd34Ef") + Field(".site.KLV" + tag + ".old") +
+                            Field(".site.KLV" + tag + ".Cd34Ef") +
+                            Field(".site.KLV" + tag + ".old") +
                             Field(IdentityOf(directory / "site.KLV")) + Field(IdentityOf(earlier)) +
                             Field("site.PUN") + Field(".site.PUN" + tag + ".Ab12Cd") +
                             Field(".site.PUN" + tag + ".old") + Field(IdentityOf(punch)) +
@@ -117,13 +118,14 @@ void Plant(TLeftovers leftovers, const TTempDirectory& directory, const std::str
         link((directory / "site.PUN").c_str(), (directory / (".site.PUN" + tag + ".old")).c_str());
         chmod(journal.c_str(), 0600);
     } else if (leftovers == TLeftovers::kPlantedJournal) {
-        const std::string above = "../" + sentinel.substr(sentinel.rfind('/', sentinel.rfind('/') - 1) + 1);
-        directory.Write(tag + ".commit",
-                        "kelvo result set 2\n" + Field(tag.substr(1) + " 1") + Field(sentinel) +
-                            Field(".x" + tag + ".a1B2c3") + Field("") +
-                            Field(IdentityOf(sentinel)) + Field("") + Field(above) +
-                            Field(".y" + tag + ".a1B2c3") + Field("") +
-                            Field(IdentityOf(sentinel)) + Field("") + "end\n");
+        const std::string above =
+            "../" + sentinel.substr(sentinel.rfind('/', sentinel.rfind('/') - 1) + 1);
+        directory.Write(tag + ".commit", "kelvo result set 2\n" + Field(tag.substr(1) + " 1") +
+                                             Field(sentinel) + Field(".x" + tag + ".a1B2c3") +
+                                             Field("") + Field(IdentityOf(sentinel)) + Field("") +
+                                             Field(above) + Field(".y" + tag + ".a1B2c3") +
+                                             Field("") + Field(IdentityOf(sentinel)) + Field("") +
+                                             "end\n");
         chmod(journal.c_str(), 0600);
     }
 }
@@ -182,9 +184,9 @@ int RunFuzzInput(const std::uint8_t* data, std::size_t size) {
     const auto origin = [&directory](const char* name) {
         const std::string text = TTempDirectory::Read(directory / name);
         return text == "<missing>"      ? TOrigin::kMissing
-               : text == Earlier(name)   ? TOrigin::kEarlier
+               : text == Earlier(name)  ? TOrigin::kEarlier
                : text == kKilledListing ? TOrigin::kKilledRun
-                                         : TOrigin::kThisRun;
+                                        : TOrigin::kThisRun;
     };
     const TOrigin listing = origin("site.KLV");
     const TOrigin punch = origin("site.PUN");
@@ -216,9 +218,8 @@ int RunFuzzInput(const std::uint8_t* data, std::size_t size) {
     };
     const TOrigin asked = withReportAndPlot ? TOrigin::kThisRun : TOrigin::kMissing;
     const std::initializer_list<TOrigin> before = {TOrigin::kMissing, TOrigin::kEarlier};
-    const bool optional =
-        withReportAndPlot ? report == asked && plot == asked
-                          : is(report, before) && is(plot, before);
+    const bool optional = withReportAndPlot ? report == asked && plot == asked
+                                            : is(report, before) && is(plot, before);
     if (code == 0 && !(listing == TOrigin::kThisRun && punch == TOrigin::kThisRun &&
                        coordinates == TOrigin::kThisRun && optional)) {
         Broken("exit code 0 without every file of the set, this run's", directory.Path());
@@ -232,8 +233,9 @@ int RunFuzzInput(const std::uint8_t* data, std::size_t size) {
     if ((code == 1 || code == 3) &&
         !(is(listing, before) && is(punch, before) && is(coordinates, before) &&
           is(report, before) && is(plot, before))) {
-        Broken("exit code " + std::to_string(code) + " with a result file that was not there "
-               "before",
+        Broken("exit code " + std::to_string(code) +
+                   " with a result file that was not there "
+                   "before",
                directory.Path());
     }
     return code;

@@ -102,14 +102,13 @@ TEST(TResidualDistribution, WeighsAnyFiniteKAtAnyDistance) {
     const struct {
         double k;
         double x;
-    } cases[] = {{60.0, 1.0e6}, {60.0, -1.0e6}, {400.0, 5.0}, {400.0, 0.5}, {1e300, 0.5},
-                 {1e300, 1e-300}, {0.01, 3.0e7}};
+    } cases[] = {{60.0, 1.0e6}, {60.0, -1.0e6},  {400.0, 5.0}, {400.0, 0.5},
+                 {1e300, 0.5},  {1e300, 1e-300}, {0.01, 3.0e7}};
     for (const auto& test : cases) {
         SCOPED_TRACE("K = " + std::to_string(test.k) + " at " + std::to_string(test.x));
         TResidualDistribution distribution;
         std::string errorText;
-        ASSERT_TRUE(
-            distribution.Prepare({TMethod::kInverseDistance, test.k}, nodes, errorText));
+        ASSERT_TRUE(distribution.Prepare({TMethod::kInverseDistance, test.k}, nodes, errorText));
         double correction[3];
         distribution.Correction(test.x, 0.0, correction);
         const double reference =
@@ -138,9 +137,9 @@ TEST(TResidualDistribution, RefusesWhatItCannotSolve) {
                          "points (two of them at one plan position?); use --distribute idw\n");
     // A C so far beyond the nodes' distances that sqrt(d^2 + C^2) is C for each to the digits
     // of a double: its equations are alike, and C is named, not the points.
-    const std::vector<TResidualDistribution::TNode> apart = {
-        {0.0, 0.0, {0.001, 0.0, 0.0}}, {300.0, 0.0, {-0.002, 0.0, 0.0}},
-        {0.0, 400.0, {0.003, 0.0, 0.0}}};
+    const std::vector<TResidualDistribution::TNode> apart = {{0.0, 0.0, {0.001, 0.0, 0.0}},
+                                                             {300.0, 0.0, {-0.002, 0.0, 0.0}},
+                                                             {0.0, 400.0, {0.003, 0.0, 0.0}}};
     errorText.clear();
     EXPECT_FALSE(multiquadric.Prepare({TMethod::kMultiquadric, 1e12}, apart, errorText));
     EXPECT_EQ(errorText, "Error : the multiquadric distribution cannot be solved with C = 1e+12 "
@@ -148,8 +147,7 @@ TEST(TResidualDistribution, RefusesWhatItCannotSolve) {
                          "m) C makes their equations alike; take a smaller C or --distribute "
                          "idw\n");
     errorText.clear();
-    EXPECT_TRUE(multiquadric.Prepare({TMethod::kMultiquadric, 1e3}, apart, errorText))
-        << errorText;
+    EXPECT_TRUE(multiquadric.Prepare({TMethod::kMultiquadric, 1e3}, apart, errorText)) << errorText;
 
     std::vector<TResidualDistribution::TNode> many(TResidualDistribution::kMaxMultiquadricNodes +
                                                    1);

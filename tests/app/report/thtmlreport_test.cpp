@@ -211,7 +211,7 @@ TEST(HtmlReport, WritesFileNamesAsUtf8) {
                        std::to_string(i / 100) + " 1\n";
         }
         directory.Write(c.stem + ".ACT", kTitle + "\n0.05\nA 0 0 0.001\nB 100 0 1\n"
-                                                 "C 100 100 2.001\nD 0 100 3\nE 50 50 10.002\n");
+                                                  "C 100 100 2.001\nD 0 100 3\nE 50 50 10.002\n");
         directory.Write(c.stem + ".PAS", passive);
         const std::string site = directory / c.stem;
         const TRun run = RunMain(

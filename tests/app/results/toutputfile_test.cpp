@@ -105,8 +105,8 @@ TEST(TOutputFileTest, RefusesNamesThatCannotBeWritten) {
         EXPECT_FALSE(output.Commit(reason));
     }
     close(listening);
-    EXPECT_EQ(directory.Entries(), (std::set<std::string>{"plain", "site.COO", "site.KLV",
-                                                          "site.PUN", "site.svg"}));
+    EXPECT_EQ(directory.Entries(),
+              (std::set<std::string>{"plain", "site.COO", "site.KLV", "site.PUN", "site.svg"}));
     struct stat status {};
     ASSERT_EQ(stat("/dev/null", &status), 0);
     EXPECT_TRUE(S_ISCHR(status.st_mode));

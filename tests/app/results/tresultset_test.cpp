@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/results/tlockholder.h"
 #include "app/ttempdirectory.h"
 #include "results/tfolderlock.h"
 #include "results/tpendingfiles.h"
@@ -229,35 +230,35 @@ TEST_F(TResultSetTest, RecoveryTrustsAJournalOnlyAsFarAsItShows) {
         const char* what;
         std::string text;
         mode_t mode;
-        bool link; // the journal is a link to a file with the text
+        bool link;           // the journal is a link to a file with the text
         std::string refusal; // empty: removed as cut short
     };
     const std::vector<TCase> cases = {
         {"an absolute path", journal(sentinel, ".x." + tag + ".a1B2c3", ""), 0600, false,
          "names \"" + sentinel + "\", which is no file of a set of result files of its folder"},
-        {"a name in the folder above", journal("../important.KLV", "." + tag + ".a1B2c3", ""),
-         0600, false,
+        {"a name in the folder above", journal("../important.KLV", "." + tag + ".a1B2c3", ""), 0600,
+         false,
          "names \"../important.KLV\", which is no file of a set of result files of its folder"},
         {"no result file", journal("notes.txt", "." + tag + ".a1B2c3", ""), 0600, false,
          "names \"notes.txt\", which is no file of a set of result files of its folder"},
         {"a copy elsewhere",
          journal("site.KLV", ".site.KLV." + tag + ".a1B2c3", "../important.KLV"), 0600, false,
          "names \"../important.KLV\", which is no file of a set of result files of its folder"},
-        {"another process's temporary file",
-         journal("site.KLV", ".site.KLV.kelvo-12.a1B2c3", ""), 0600, false,
+        {"another process's temporary file", journal("site.KLV", ".site.KLV.kelvo-12.a1B2c3", ""),
+         0600, false,
          "names \".site.KLV.kelvo-12.a1B2c3\", which is no file of a set of result files of its "
          "folder"},
-        {"writable by others", journal("site.KLV", ".site.KLV." + tag + ".a1B2c3", ""), 0666,
-         false, "may be written by other users (mode 0666)"},
+        {"writable by others", journal("site.KLV", ".site.KLV." + tag + ".a1B2c3", ""), 0666, false,
+         "may be written by other users (mode 0666)"},
         {"a link", journal("site.KLV", ".site.KLV." + tag + ".a1B2c3", ""), 0600, true,
          "cannot be read (Too many levels of symbolic links)"},
-        {"the earlier format", "kelvo result set 1\n" + field(sentinel) + field("/tmp/x") +
-                                   field(outside / "copy"),
-         0600, false, "is no journal of this version of Kelvo"},
+        {"the earlier format",
+         "kelvo result set 1\n" + field(sentinel) + field("/tmp/x") + field(outside / "copy"), 0600,
+         false, "is no journal of this version of Kelvo"},
         {"an empty journal", "", 0600, false, ""},
-        {"a journal cut short", "kelvo result set 2\n" + field("kelvo-999999937 1") +
-                                    field("site.KLV") + "12 .site",
-         0600, false, ""},
+        {"a journal cut short",
+         "kelvo result set 2\n" + field("kelvo-999999937 1") + field("site.KLV") + "12 .site", 0600,
+         false, ""},
     };
     const std::string name = ".kelvo-" + dead + ".commit";
     for (const TCase& c : cases) {
@@ -339,7 +340,8 @@ TEST_F(TResultSetTest, RecoveryNeverUndoesALaterSet) {
     }
     std::filesystem::remove(fDirectory / "site.COO");
     for (const std::string& entry : Entries()) {
-        if (entry.find(tag + ".") != std::string::npos && entry.find(".commit") == std::string::npos) {
+        if (entry.find(tag + ".") != std::string::npos &&
+            entry.find(".commit") == std::string::npos) {
             std::filesystem::remove(fDirectory / entry);
         }
     }
@@ -421,10 +423,12 @@ TEST_F(TResultSetTest, AJournalHoldsInAMovedOrCopiedFolder) {
                   ") had replaced 2 of 3 result files: the files that were still its are as "
                   "before it; whether site.KLV is still that run's cannot be told (its time or "
                   "size changed, as in a folder copied without its files' times): it stays, and "
-                  "its earlier copy .site.KLV" + tag + ".old is kept; whether site.PUN is still "
+                  "its earlier copy .site.KLV" +
+                  tag +
+                  ".old is kept; whether site.PUN is still "
                   "that run's cannot be told (its time or size changed, as in a folder copied "
-                  "without its files' times): it stays, and its earlier copy .site.PUN" + tag +
-                  ".old is kept");
+                  "without its files' times): it stays, and its earlier copy .site.PUN" +
+                  tag + ".old is kept");
     EXPECT_EQ(Contents(), mixed);
     EXPECT_EQ(Entries(), (std::set<std::string>{"site.KLV", "site.PUN", ".site.KLV" + tag + ".old",
                                                 ".site.PUN" + tag + ".old"}));
@@ -477,23 +481,8 @@ TEST_F(TResultSetTest, AProcessIdUsedAgainKeepsNoJournalAlive) {
 // One commit at a time in a folder: while another process holds the folder's lock, a commit
 // waits, then gives up with a message that names it, and changes nothing.
 TEST_F(TResultSetTest, ACommitWaitsForTheFolderLockAndGivesUpChangingNothing) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        TFolderLock lock(fDirectory.Path());
-        std::string failure;
-        const char taken = lock.Take(failure) ? 'y' : 'n';
-        (void)!write(ready[1], &taken, 1);
-        pause();
-        _exit(0);
-    }
-    char taken = 'n';
-    ASSERT_EQ(read(ready[0], &taken, 1), 1);
-    ASSERT_EQ(taken, 'y');
-    const std::chrono::milliseconds wait = TFolderLock::Wait();
-    TFolderLock::SetWait(std::chrono::milliseconds(300));
+    testing::TLockHolder holder(fDirectory.Path(), std::chrono::milliseconds(300));
+    ASSERT_TRUE(holder.IsHolding());
     TResultSet set(fNames);
     Prepare(set);
     std::string failure;
@@ -501,16 +490,13 @@ TEST_F(TResultSetTest, ACommitWaitsForTheFolderLockAndGivesUpChangingNothing) {
     EXPECT_FALSE(set.Commit(failure));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     EXPECT_EQ(failure, "Error : cannot write the output file \"" + fNames[0] +
-                           "\": another run (process " + std::to_string(holder) +
+                           "\": another run (process " + std::to_string(holder.Pid()) +
                            ") is replacing the result files in \"" + fDirectory.Path() +
                            "/\" and held their lock \"" + fDirectory.Path() +
                            "/.kelvo.lock\" for 1 s: nothing was changed; run again once it has "
                            "ended\n");
     EXPECT_EQ(Contents(), kOld);
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
+    holder.Release();
     // The holder was killed: its lock went with it, and the next commit takes it over.
     EXPECT_EQ(Entries(), (std::set<std::string>{"site.KLV", "site.PUN", ".kelvo.lock"}));
     TResultSet next(fNames);
@@ -518,7 +504,6 @@ TEST_F(TResultSetTest, ACommitWaitsForTheFolderLockAndGivesUpChangingNothing) {
     EXPECT_TRUE(next.Commit(failure)) << failure;
     EXPECT_EQ(Contents(), kNew);
     EXPECT_EQ(Entries(), kAllEntries);
-    TFolderLock::SetWait(wait);
 }
 
 // A signal while the set is replaced waits until it is whole, and the exit code then says
