@@ -203,7 +203,7 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
     const std::string projectName = projectFile.GetFullName();
     std::FILE* const file = TFileCheck::OpenRegularFile(projectName);
     if (file == nullptr) {
-        fErr << "kelvo: the project file \"" << projectName
+        fErr << "kelvo: the project file \"" << TConsoleText::Escaped(projectName)
              << "\" cannot be read: " << TFileCheck::Refusal(projectName) << "\n";
         project.SetErrorText(project.GetErrorText() + "Invalid Project File\n");
         return 1;
@@ -221,7 +221,7 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
          {std::make_pair("active", &activeFile), std::make_pair("passive", &passiveFile)}) {
         const std::string name = location->GetFullName();
         if (!TFileCheck::IsRegularFile(name)) {
-            fErr << "kelvo: the " << what << " file \"" << name
+            fErr << "kelvo: the " << what << " file \"" << TConsoleText::Escaped(name)
                  << "\" cannot be read: " << TFileCheck::Refusal(name) << "\n";
             inputsFound = false;
         }
