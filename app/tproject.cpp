@@ -8,6 +8,7 @@
 
 #include "estimation/tcomputationwarnings.h"
 #include "estimation/tgeometrywarnings.h"
+#include "input/tfilecheck.h"
 #include "input/tinputreader.h"
 #include "numeric/tpositionvector.h"
 #include "projectframework/streamformatters/tpointformatter.h"
@@ -22,7 +23,6 @@
 #include "results/tresultset.h"
 #include "results/tresultslisting.h"
 #include "tconcurrenttasks.h"
-#include "tfilecheck.h"
 #include "tprogramend.h"
 
 namespace kelvo {
@@ -78,7 +78,7 @@ bool TProject::SetUpPrecision(const std::string& sigmaNew, const std::string& si
     if (TSigmaFile::ParseDefault(sigmaOld, plan, height)) {
         fSigmas.SetDefault(TSigmaFile::kOld, plan, height);
     }
-    return (sigmaFile.empty() || fSigmas.Read(sigmaFile, fErrorText)) &&
+    return (sigmaFile.empty() || fSigmas.Read(sigmaFile, fWarnings, fErrorText)) &&
            fSigmas.Check(fActivePointFile.GetPointList(), fPassivePointFile.GetPointList(),
                          fWarnings, fErrorText);
 }
@@ -306,7 +306,11 @@ bool TProject::WriteFiles(std::vector<std::pair<TResultFile, TFileLocation>> fil
                }))) {
         return false;
     }
-    if (!set.Commit(failure)) {
+    const bool committed = set.Commit(failure);
+    for (const TWarning& warning : set.GetRecoveryWarnings()) {
+        fWarnings.Add(warning.fCode, warning.fMessage);
+    }
+    if (!committed) {
         fOutputErrorText += failure;
         return false;
     }
