@@ -1,19 +1,22 @@
 #include "tapplication.h"
 
+#include <csignal>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "estimation/thypothesistests.h"
+#include "input/tfilecheck.h"
 #include "registry/trefsystemfactory.h"
 #include "results/toutputfile.h"
 #include "results/tpendingfiles.h"
 #include "results/tresultset.h"
 #include "tcommandline.h"
 #include "tconcurrenttasks.h"
-#include "tfilecheck.h"
+#include "tconsoletext.h"
 #include "tproject.h"
 #include "ttablerun.h"
 
@@ -81,14 +84,38 @@ int TApplication::Main(int argc, const char* const* argv, std::ostream& out, std
         // The thread limit holds for this run (a process may run the entry more than once).
         const std::size_t previousLimit = TConcurrentTasks::ThreadLimit();
         TConcurrentTasks::SetThreadLimit(commandLine.GetOptions().fThreads);
-        TApplication application(commandLine.GetProjectFile(), out, err, commandLine.GetOptions());
         out << "Kelvo is starting.....\n";
-        result = application.Run();
+        result = RunCaught(commandLine, out, err);
         out << "Kelvo Completed.....\n";
         TConcurrentTasks::SetThreadLimit(previousLimit);
     }
     out.flush();
     return result;
+}
+
+int TApplication::RunCaught(const TCommandLine& commandLine, std::ostream& out, std::ostream& err) {
+    std::string what;
+    try {
+        TApplication application(commandLine.GetProjectFile(), out, err, commandLine.GetOptions());
+        return application.Run();
+    } catch (const std::bad_alloc&) {
+        what = "out of memory";
+    } catch (const std::exception& exception) {
+        what = exception.what();
+    } catch (const char* text) {
+        what = text != nullptr ? text : "an unexpected error";
+    } catch (...) {
+        what = "an unexpected error";
+    }
+    // The run's objects are gone with the stack, its temporary files with them (TOutputFile),
+    // so the memory they took is free again for the message.
+    err << "kelvo: the run cannot go on: " << TConsoleText::Escaped(what) << "; "
+        << (TPendingFiles::SetReplaced()
+                ? "the result files are this run's, written before"
+                : "its temporary files were removed and the earlier result files are as they "
+                  "were")
+        << "\n";
+    return kAbortedRunCode;
 }
 
 TApplication::TApplication(std::string projectFileName, std::ostream& out, std::ostream& err,
@@ -109,6 +136,8 @@ int TApplication::Run() {
 
     int result =
         fOptions.fTables.IsGiven() ? RunTables() : RunProject(LocationOf(fProjectFileName));
+    // Control bytes of names go to the terminal escaped (the listing keeps them as read).
+    const auto console = [](const std::string& text) { return TConsoleText::Escaped(text, true); };
     if (result == 0 &&
         !fProject->SetUpPrecision(fOptions.fSigmaNew, fOptions.fSigmaOld, fOptions.fSigmaFile)) {
         result = 1;
@@ -117,19 +146,28 @@ int TApplication::Run() {
         fProject->SetTestSettings(TestSettings());
         fProject->Compute();
         if (!fProject->WriteResults()) {
-            fErr << fProject->GetOutputErrorText();
+            fErr << console(fProject->GetOutputErrorText());
             // The computation's messages would otherwise be lost with the error report.
-            fOut << fProject->GetErrorText();
+            fOut << console(fProject->GetErrorText());
             result = 5;
         } else {
             if (!fProject->GetErrorText().empty()) {
                 // The listing holds the error report; the console must not look like success.
-                fErr << fProject->GetErrorText();
+                fErr << console(fProject->GetErrorText());
                 result = 6;
             }
         }
     } else {
-        fOut << fProject->GetErrorText();
+        fOut << console(fProject->GetErrorText());
+    }
+    if (TPendingFiles::LateSignal() != 0) {
+        const int signal = TPendingFiles::LateSignal();
+        fProject->GetWarnings().Add(
+            "late-signal", std::string(signal == SIGINT    ? "SIGINT"
+                                       : signal == SIGTERM ? "SIGTERM"
+                                                           : "SIGHUP") +
+                               " came while the result files were replaced: the new set is "
+                               "complete, and the run ended as it would have");
     }
     fProject->GetWarnings().Print(fErr);
     return result;
@@ -144,21 +182,17 @@ TTestSettings TApplication::TestSettings() const {
     return settings;
 }
 
-void TApplication::CleanUpAfterInterruptedRuns(const std::string& activeName) {
-    const std::string directory = TOutputFile::DirectoryOf(activeName);
-    for (const std::string& message : TResultSet::Recover(directory)) {
-        fProject->GetWarnings().Add("interrupted-run", message);
+bool TApplication::CleanUpAfterInterruptedRuns(const std::string& activeName) {
+    const TResultSet::TRecovery recovery =
+        TResultSet::Recover(TOutputFile::DirectoryOf(activeName));
+    for (const TWarning& warning : recovery.fWarnings) {
+        fProject->GetWarnings().Add(warning.fCode, warning.fMessage);
     }
-    const std::vector<std::string> removed = TPendingFiles::RemoveStale(directory);
-    if (!removed.empty()) {
-        std::string names;
-        for (const std::string& name : removed) {
-            names += (names.empty() ? "" : ", ") + name;
-        }
-        fProject->GetWarnings().Add("stale-temporary-files",
-                                    "removed the temporary files that interrupted runs left: " +
-                                        names);
+    if (recovery.fBusy) {
+        fErr << "Error : " << TConsoleText::Escaped(recovery.fFailure) << "\n";
+        return false;
     }
+    return true;
 }
 
 int TApplication::RunTables() {
@@ -168,17 +202,16 @@ int TApplication::RunTables() {
     }
     const std::string stem = tables.ResultStem();
     SetResultFiles(stem);
-    std::vector<std::pair<std::string, std::string>> inputs = {
-        {"new table", fOptions.fTables.fNew}, {"old table", fOptions.fTables.fOld}};
-    if (!fOptions.fSigmaFile.empty()) {
-        inputs.emplace_back("sigma file", fOptions.fSigmaFile);
-    }
-    const std::string collisions = OutputCollisions(stem, inputs);
+    const std::string collisions = OutputCollisions(
+        stem, {{"new table", fOptions.fTables.fNew}, {"old table", fOptions.fTables.fOld}});
     if (!collisions.empty()) {
         fProject->SetErrorText(fProject->GetErrorText() + collisions);
         return 1;
     }
-    CleanUpAfterInterruptedRuns(stem + "KLV");
+    if (!CleanUpAfterInterruptedRuns(stem + "KLV")) {
+        // Another run is replacing the result files in this folder.
+        return 5;
+    }
     return tables.Read();
 }
 
@@ -192,7 +225,7 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
     const std::string projectName = projectFile.GetFullName();
     std::FILE* const file = TFileCheck::OpenRegularFile(projectName);
     if (file == nullptr) {
-        fErr << "kelvo: the project file \"" << projectName
+        fErr << "kelvo: the project file \"" << TConsoleText::Escaped(projectName)
              << "\" cannot be read: " << TFileCheck::Refusal(projectName) << "\n";
         project.SetErrorText(project.GetErrorText() + "Invalid Project File\n");
         return 1;
@@ -210,7 +243,7 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
          {std::make_pair("active", &activeFile), std::make_pair("passive", &passiveFile)}) {
         const std::string name = location->GetFullName();
         if (!TFileCheck::IsRegularFile(name)) {
-            fErr << "kelvo: the " << what << " file \"" << name
+            fErr << "kelvo: the " << what << " file \"" << TConsoleText::Escaped(name)
                  << "\" cannot be read: " << TFileCheck::Refusal(name) << "\n";
             inputsFound = false;
         }
@@ -232,7 +265,10 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
         project.SetErrorText(project.GetErrorText() + collisions);
         return 1;
     }
-    CleanUpAfterInterruptedRuns(activeName);
+    if (!CleanUpAfterInterruptedRuns(activeName)) {
+        // Another run is replacing the result files in this folder.
+        return 5;
+    }
     return project.ReadInputs(activeFile, passiveFile);
 }
 
@@ -256,7 +292,7 @@ void TApplication::SetResultFiles(const std::string& stem) {
 }
 
 std::string TApplication::OutputCollisions(
-    const std::string& stem, const std::vector<std::pair<std::string, std::string>>& inputs) const {
+    const std::string& stem, const std::vector<std::pair<std::string, std::string>>& given) const {
     std::vector<std::string> outputs = {stem + "KLV", stem + "PUN", stem + "COO"};
     if (fOptions.fJsonReport) {
         outputs.push_back(stem + "json");
@@ -269,6 +305,10 @@ std::string TApplication::OutputCollisions(
     }
     if (fOptions.fHtmlReport) {
         outputs.push_back(stem + "html");
+    }
+    std::vector<std::pair<std::string, std::string>> inputs = given;
+    if (!fOptions.fSigmaFile.empty()) {
+        inputs.emplace_back("sigma file", fOptions.fSigmaFile);
     }
     std::string messages;
     for (const std::string& output : outputs) {

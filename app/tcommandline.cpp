@@ -1,10 +1,14 @@
 #include "tcommandline.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <set>
 #include <utility>
 
+#include "estimation/thypothesistests.h"
 #include "input/tsigmafile.h"
 
 namespace kelvo {
@@ -122,10 +126,34 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments, const char* 
              "or --sigmas)");
         return;
     }
+    if (!PowerFits(fOptions.fAlpha, fOptions.fPower)) {
+        char alpha[32];
+        std::snprintf(alpha, sizeof alpha, "%g", fOptions.fAlpha);
+        char power[32];
+        std::snprintf(power, sizeof power, "%g", fOptions.fPower);
+        fail(std::string("option '--power' takes a number above the test's level --alpha (") +
+             alpha + ") and below 1, not '" + power + "'");
+        return;
+    }
     if (fOptions.fThreads == 0 && threadsVariable != nullptr && *threadsVariable != '\0' &&
         !ParseThreadCount(threadsVariable, fOptions.fThreads)) {
         fail(std::string(kThreadsVariable) + " must be a whole number from 1 to " +
              std::to_string(kMaxThreads));
+    }
+}
+
+bool TCommandLine::PowerFits(double alpha, double power) {
+    if (!(power > alpha && power < 1.0)) {
+        // A test of level alpha finds nothing with a power below alpha: the minimal
+        // detectable bias has no value.
+        return false;
+    }
+    // The non-centrality of that power, as the tests will compute it: a power a rounding
+    // above alpha has none either.
+    try {
+        return std::isfinite(THypothesisTests::NonCentrality(alpha, power, 3));
+    } catch (const std::exception&) {
+        return false;
     }
 }
 
@@ -175,6 +203,11 @@ std::string TCommandLine::SetValueOption(const std::string& name, const std::str
     if (error != std::errc() || stop != end || !(number > 0.0 && number < 1.0)) {
         return "option '" + name + "' takes a number between 0 and 1, not '" + value + "'";
     }
+    if (name == "--alpha" && !(number >= kLeastAlpha && number <= kGreatestAlpha)) {
+        // Beyond these the quantiles at 1 - alpha are not to be had in double precision
+        // (1 - 1e-17 is 1), and a test that errs more often than not tests nothing.
+        return "option '--alpha' takes a number from 1e-12 to 0.5, not '" + value + "'";
+    }
     (name == "--alpha"   ? fOptions.fAlpha
      : name == "--power" ? fOptions.fPower
                          : fOptions.fConfidence) = number;
@@ -201,12 +234,14 @@ std::string TCommandLine::Usage() {
            "          hardware's, or the environment variable KELVO_THREADS)\n"
            "  --sigma-new PLAN[,HEIGHT], --sigma-old PLAN[,HEIGHT]  a-priori standard\n"
            "          deviations (mm) of the new and old coordinates; --sigmas FILE per point\n"
-           "  --alpha A, --power P, --confidence C  the tests' settings (0.001, 0.80, 0.95)\n"
+           "  --alpha A, --power P, --confidence C  the tests' settings (0.001, 0.80, 0.95;\n"
+           "          A from 1e-12 to 0.5, P above A)\n"
            "  --apriori-variance  the precision of transformed points with sigma0 = 1\n"
            "  --distribute idw[:K] | multiquadric[:C]  distribute the common points'\n"
            "          residuals onto the carried points, into the .CDR file\n"
            "Exit codes: 0 done, 1-4 missing or faulty inputs, 5 a result file not written,\n"
-           "6 computation failed (error report in the .KLV), 64 wrong command line.\n"
+           "6 computation failed (error report in the .KLV), 64 wrong command line,\n"
+           "70 the run could not go on (out of memory).\n"
            "See README.md for the file formats.\n";
 }
 

@@ -23,7 +23,8 @@ struct TRunOptions {
     std::string fSigmaNew;
     std::string fSigmaOld;
     std::string fSigmaFile;
-    // --alpha, --power, --confidence: the hypothesis tests' settings, each in (0, 1).
+    // --alpha, --power, --confidence: the hypothesis tests' settings, each in (0, 1); alpha
+    // from 1e-12 to 0.5 and the power above it (TCommandLine::PowerFits).
     double fAlpha = 0.001;
     double fPower = 0.80;
     double fConfidence = 0.95;
@@ -53,7 +54,8 @@ struct TRunOptions {
 // OPTIONS are --json, --plot, --report and --apriori-variance, and the options with a value, given
 // as
 // "--name VALUE" or "--name=VALUE": --sigma-new, --sigma-old (PLAN[,HEIGHT] in millimetres),
-// --sigmas FILE, --alpha, --power, --confidence (numbers in (0, 1)), --distribute METHOD,
+// --sigmas FILE, --alpha, --power, --confidence (numbers in (0, 1); --alpha from 1e-12 to
+// 0.5, --power above --alpha), --distribute METHOD,
 // --threads N (a whole
 // number from 1 to kMaxThreads) (TRunOptions), in any order, each at most once, before the
 // project file. Anything else (another option, an option after the project file, a missing
@@ -71,6 +73,9 @@ public:
 
     // The exit code of a usage error (EX_USAGE of sysexits).
     static constexpr int kUsageErrorCode = 64;
+    // The range of --alpha.
+    static constexpr double kLeastAlpha = 1e-12;
+    static constexpr double kGreatestAlpha = 0.5;
     // The project file read when the command line names none.
     static const char* const kDefaultProjectFile;
 
@@ -100,6 +105,9 @@ private:
     // A thread count from 1 to kMaxThreads written as a whole number; false otherwise.
     static bool ParseThreadCount(const std::string& text, std::size_t& count);
     static bool IsValueOption(const std::string& name);
+    // Whether the power is above alpha and below 1, and the tests can find the
+    // non-centrality of that power (THypothesisTests::NonCentrality).
+    static bool PowerFits(double alpha, double power);
     // Sets the option from its value; the problem, or empty when the value was right.
     std::string SetValueOption(const std::string& name, const std::string& value);
 

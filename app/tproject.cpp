@@ -9,6 +9,7 @@
 #include "crs/tcrsrun.h"
 #include "estimation/tcomputationwarnings.h"
 #include "estimation/tgeometrywarnings.h"
+#include "input/tfilecheck.h"
 #include "input/tinputreader.h"
 #include "numeric/tpositionvector.h"
 #include "projectframework/streamformatters/tpointformatter.h"
@@ -23,7 +24,6 @@
 #include "results/tresultset.h"
 #include "results/tresultslisting.h"
 #include "tconcurrenttasks.h"
-#include "tfilecheck.h"
 #include "tprogramend.h"
 
 namespace kelvo {
@@ -79,7 +79,7 @@ bool TProject::SetUpPrecision(const std::string& sigmaNew, const std::string& si
     if (TSigmaFile::ParseDefault(sigmaOld, plan, height)) {
         fSigmas.SetDefault(TSigmaFile::kOld, plan, height);
     }
-    return (sigmaFile.empty() || fSigmas.Read(sigmaFile, fErrorText)) &&
+    return (sigmaFile.empty() || fSigmas.Read(sigmaFile, fWarnings, fErrorText)) &&
            fSigmas.Check(fActivePointFile.GetPointList(), fPassivePointFile.GetPointList(),
                          fWarnings, fErrorText);
 }
@@ -322,7 +322,11 @@ bool TProject::WriteFiles(std::vector<std::pair<TResultFile, TFileLocation>> fil
                }))) {
         return false;
     }
-    if (!set.Commit(failure)) {
+    const bool committed = set.Commit(failure);
+    for (const TWarning& warning : set.GetRecoveryWarnings()) {
+        fWarnings.Add(warning.fCode, warning.fMessage);
+    }
+    if (!committed) {
         fOutputErrorText += failure;
         return false;
     }

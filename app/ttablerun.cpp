@@ -7,11 +7,12 @@
 #include <utility>
 
 #include "crs/tcrsrun.h"
+#include "input/tfilecheck.h"
 #include "input/tpointfile.h"
 #include "numeric/tpositionvector.h"
 #include "points/tspatialpoint.h"
 #include "points/tspatialposition.h"
-#include "tfilecheck.h"
+#include "tconsoletext.h"
 #include "tproject.h"
 
 namespace kelvo {
@@ -50,7 +51,7 @@ bool TTableRun::FindInputs(std::ostream& err) const {
     for (const auto& [what, name] : {std::make_pair("new table", &fOptions.fNew),
                                      std::make_pair("old table", &fOptions.fOld)}) {
         if (!TFileCheck::IsRegularFile(*name)) {
-            err << "kelvo: the " << what << " \"" << *name
+            err << "kelvo: the " << what << " \"" << TConsoleText::Escaped(*name)
                 << "\" cannot be read: " << TFileCheck::Refusal(*name) << "\n";
             found = false;
         }

@@ -7,7 +7,9 @@
 //   points with sigma, ellipsoid and ellipse);
 // - --json with --sigma-new 5,10 --sigma-old 15: the same after the estimation with errors in
 //   both systems (the Gauss-Helmert model), the global test added;
-// - the same with --threads 1, to show what the second core gives.
+// - the same with --threads 1, to show what the second core gives;
+// - --plot and --report: the residual plot and the report for people, which draw the carried
+//   points thinned to a grid as they read them (goal: a peak within 10 % of the plain run's).
 // Printed: wall and processor time, peak memory, the report's size, and each time and memory as
 // a ratio to the plain run.
 // A second table does the same for the residual distribution (--distribute) on 200 common
@@ -140,7 +142,9 @@ int main(int argc, char** argv) {
                  {"--json", {"--json"}},
                  {"--json, errors in both", {"--json", "--sigma-new", "5,10", "--sigma-old", "15"}},
                  {"the same, --threads 1",
-                  {"--json", "--sigma-new", "5,10", "--sigma-old", "15", "--threads", "1"}}});
+                  {"--json", "--sigma-new", "5,10", "--sigma-old", "15", "--threads", "1"}},
+                 {"--plot", {"--plot"}},
+                 {"--report", {"--report"}}});
 
     if (measured) {
         WriteProject(directory, kDistributionCommon, carried);

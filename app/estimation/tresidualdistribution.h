@@ -11,13 +11,15 @@ namespace kelvo {
 // by their horizontal distances, so that a transformed point keeps the local fit of the
 // control around it:
 // - inverse-distance weighting: the correction is sum w_i r_i / sum w_i with w_i = 1 / d_i^K
-//   (K > 0, 2 by default); a point at distance 0 from nodes (within what 1 / d^K can hold)
-//   takes the mean of their residuals, of one node its residual exactly;
+//   (K > 0, 2 by default), computed as (d_min / d_i)^K relative to the nearest node, so that
+//   any finite K and any distance give it; a point at distance 0 from nodes takes the mean of
+//   their residuals, of one node its residual exactly;
 // - Hardy's multiquadric: the correction is sum a_i phi(d_i) with phi(d) = sqrt(d^2 + C^2)
 //   (C >= 0 metres, 0 by default), the coefficients a solved once from phi(d_ij) a = r on the
 //   nodes, each coordinate separately; at a node it gives that node's residual (up to the
-//   rounding of the solution). The n x n system takes n^2 doubles and n^3 / 3 operations, so
-//   it is refused beyond kMaxMultiquadricNodes.
+//   rounding of the solution, checked to kNodeTolerance: a C far larger than the distances
+//   between the nodes makes their equations alike, and is named). The n x n system takes n^2
+//   doubles and n^3 / 3 operations, so it is refused beyond kMaxMultiquadricNodes.
 // Both are O(n) a point; Correction reads the object only, so any number of threads may call
 // it at once.
 class TResidualDistribution {
@@ -37,6 +39,8 @@ public:
         double fZ = 0.0;
     };
     static constexpr std::size_t kMaxMultiquadricNodes = 4000;
+    // How near the multiquadric must come to each node's residual (metres): a micrometre.
+    static constexpr double kNodeTolerance = 1e-6;
 
     // "idw", "idw:K", "multiquadric" or "multiquadric:C" (K a number > 0, C a number >= 0);
     // false, settings untouched, for anything else.
@@ -47,7 +51,7 @@ public:
     // Takes the nodes and, for the multiquadric, solves the coefficients. False with a
     // message ending in a line feed appended to errorText: no node, more nodes than
     // kMaxMultiquadricNodes, or a system that cannot be solved (two nodes at one plan
-    // position).
+    // position, or a C that makes the equations alike: the message names C).
     bool Prepare(const TSettings& settings, std::vector<TNode> nodes, std::string& errorText);
     const TSettings& GetSettings() const { return fSettings; }
     std::size_t GetNodeCount() const { return fNodes.size(); }
@@ -59,6 +63,11 @@ public:
     void Correction(double x, double y, double z, double (&correction)[3]) const;
 
 private:
+    // Whether the multiquadric gives every node's residual to kNodeTolerance.
+    bool PassesThroughTheNodes() const;
+    // The message of a multiquadric that cannot be solved, naming its cause.
+    std::string MultiquadricFailure() const;
+
     TSettings fSettings;
     std::vector<TNode> fNodes;
     // The multiquadric's coefficients, three a node.

@@ -29,6 +29,10 @@ constexpr std::size_t kMaxTitleLength = 256;
 constexpr std::size_t kMaxKeywordLength = 16;
 // The code of the note on the active file's line numbers.
 const char* const kLineNumbersWarning = "line-numbers";
+const char* const kLongNameWarning = "long-name";
+// Names longer than this are named in a warning, by their first kLongNameShown characters.
+constexpr std::size_t kLongName = 64;
+constexpr std::size_t kLongNameShown = 20;
 
 bool IsLineEnd(int c) {
     return c == '\n' || c == kEnd;
@@ -434,6 +438,17 @@ void TInputReader::ApplyLine(TPointSectionParser::TLine& line, TPointFile& file,
         TFormatSettings settings = file.GetSettings();
         settings.SetNameWidth(nameLength);
         file.SetSettings(settings);
+    }
+    if (accepted && taken.GetNameText().size() > kLongName) {
+        // The listing and the punch file pad every name to the longest: one name of 10,000
+        // characters makes each of their lines that long.
+        const std::string& name = taken.GetNameText();
+        fInputs.GetWarnings().Add(kLongNameWarning,
+                                  "the name " + name.substr(0, kLongNameShown) + "... on line " +
+                                      std::to_string(FileLine(number, activeFile)) + " of the " +
+                                      FileWhat(activeFile) + " has " + std::to_string(name.size()) +
+                                      " characters: the listing and the punch file pad every name "
+                                      "to the longest");
     }
     if (!accepted) {
         fInputs.GetWarnings().Add("duplicate",

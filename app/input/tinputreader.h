@@ -66,8 +66,9 @@ class TWorkerPool;
 //     to the point file's list; a name the list holds already keeps the first record and
 //     gives the warning "duplicate" ("point N2 given again on line 25 of the passive file;
 //     the first record is used"). The point file's name width grows to the longest name
-//     read. The reader's message and "Too much information to read" (for anything left on
-//     the line) follow.
+//     read; a name of more than 64 characters gives the warning "long-name" with its first
+//     20 characters and its line. The reader's message and "Too much information to read"
+//     (for anything left on the line) follow.
 // Before the first line of a point section, the frame of the point file's frame code is
 // resolved and set on the input stream; the point file's own settings stay unresolved.
 //

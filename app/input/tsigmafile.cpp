@@ -1,9 +1,13 @@
 #include "input/tsigmafile.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 
+#include "input/tfilecheck.h"
+#include "input/tinputencoding.h"
 #include "points/tspatialpoint.h"
 #include "points/tspatialpointlist.h"
 #include "twarninglist.h"
@@ -74,23 +78,53 @@ void TSigmaFile::SetDefault(TSystem system, double plan, double height) {
     fDefault[system][2] = height;
 }
 
-bool TSigmaFile::Read(const std::string& path, std::string& errorText) {
+bool TSigmaFile::Read(const std::string& path, TWarningList& warnings, std::string& errorText) {
     fPath = path;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        errorText += "Error : cannot read the sigma file \"" + path + "\"\n";
+    const auto cannot = [&](const std::string& reason) {
+        errorText += "Error : cannot read the sigma file \"" + path + "\": " + reason + "\n";
         return false;
+    };
+    // A regular file only, as for the point files: a directory would read as an empty file,
+    // a device like /dev/zero without end and a FIFO would wait for a writer.
+    std::FILE* const file = TFileCheck::OpenRegularFile(path);
+    if (file == nullptr) {
+        return cannot(TFileCheck::Refusal(path));
+    }
+    std::string content;
+    std::vector<char> buffer(1 << 16);
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+        content.append(buffer.data(), got);
+    }
+    // A read error is no end of the file: the lines after it would be missing unseen.
+    const int error = errno;
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        return cannot(std::strerror(error));
+    }
+
+    // As in the point files, a byte-order mark is skipped and a file that looks like UTF-8
+    // is named, since its names would not match the Latin-1 names of the points.
+    const TInputEncoding encoding = TInputEncoding::OfBytes(content.data(), content.size());
+    if (encoding.LooksLikeUtf8()) {
+        warnings.Add(TInputEncoding::kWarningCode, encoding.Warning("sigma file"));
     }
     const auto fail = [&](int line, const std::string& what) {
         errorText += "Line Number " + std::to_string(line) + " : " + what +
                      " in the sigma file \"" + path + "\"\n";
         return false;
     };
-    std::string line;
+    std::size_t start = encoding.HasByteOrderMark() ? 3 : 0;
     int number = 0;
-    while (std::getline(file, line)) {
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) {
+            end = content.size();
+        }
+        const std::vector<std::string> fields = Fields(content.substr(start, end - start));
+        start = end + 1;
         ++number;
-        const std::vector<std::string> fields = Fields(line);
         if (fields.empty() || fields[0][0] == '%' || fields[0][0] == '#') {
             continue;
         }
@@ -117,7 +151,18 @@ bool TSigmaFile::Read(const std::string& path, std::string& errorText) {
             fOrder.push_back(fields[0]);
         }
         const int s = system == "new" ? kNew : kOld;
+        // A value that a point table gave (no line) is replaced by the file's line.
+        if (entry->second.fGiven[s] && entry->second.fSystemLine[s] != 0) {
+            // The first line counts, as the first record of a name does in the point files.
+            warnings.Add("duplicate", "point " + fields[0] + " given again for the " + system +
+                                          " system on line " + std::to_string(number) +
+                                          " of the sigma file (first on line " +
+                                          std::to_string(entry->second.fSystemLine[s]) +
+                                          "); the first line is used");
+            continue;
+        }
         entry->second.fGiven[s] = true;
+        entry->second.fSystemLine[s] = number;
         for (int c = 0; c < 3; ++c) {
             entry->second.fSigma[s][c] = sigma[c];
         }

@@ -20,8 +20,10 @@ class TWarningList;
 //   NAME new|old SX SY SZ        (three standard deviations)
 //   NAME new|old SPLAN SHEIGHT   (x and y get SPLAN, z or h SHEIGHT)
 // in millimetres, fields separated by blanks; blank lines and lines starting with "%" or "#"
-// (after blanks) are skipped. A later line for the same name and system replaces an earlier
-// one.
+// (after blanks) are skipped. The first line of a name and system counts; a later one is
+// named in a warning and left out. The file is read as Latin-1, like the point files: a
+// UTF-8 byte-order mark at its start is skipped, and a file that looks like UTF-8 is named
+// in a warning.
 class TSigmaFile {
 public:
     enum TSystem { kNew = 0, kOld = 1 };
@@ -38,12 +40,14 @@ public:
     // Reads the sigma file. On a malformed line (a wrong field count, a system other than
     // "new" or "old", a value that is not a finite number >= 0) appends
     // "Line Number <n> : <what> in the sigma file \"<path>\"" and a line feed to errorText and
-    // returns false; so does a file that cannot be opened ("Error : cannot read the sigma file
-    // \"<path>\"").
-    bool Read(const std::string& path, std::string& errorText);
+    // returns false; so does a file that cannot be read, with the reason ("Error : cannot
+    // read the sigma file \"<path>\": Is a directory"): one that cannot be opened, that is no
+    // regular file (or a link to one), or whose reading fails part way. Its warnings (the
+    // encoding, a name and system given twice: "duplicate") join `warnings`.
+    bool Read(const std::string& path, TWarningList& warnings, std::string& errorText);
     // A point's standard deviations (metres) given elsewhere than in a sigma file (the
     // columns of a point table), as if by a sigma file's line, before the sigma file is read:
-    // its lines for the same name and system replace them. A name given so is a point of the
+    // its line for the same name and system replaces them. A name given so is a point of the
     // run and gets no warning "sigma-unknown-point".
     void SetPoint(const std::string& name, TSystem system, const double sigma[3]);
     const std::string& GetPath() const { return fPath; }
@@ -76,7 +80,8 @@ private:
     struct TEntry {
         bool fGiven[2] = {false, false};
         double fSigma[2][3] = {};
-        int fLine = 0; // the first line of the sigma file that names the point (0: none)
+        int fLine = 0;               // the first line that names the point (0: none)
+        int fSystemLine[2] = {0, 0}; // the line that gave each system (0: a point table)
     };
 
     bool fHasDefault[2] = {false, false};

@@ -300,8 +300,15 @@ private:
     void WriteActivePoints();
     void WriteWarnings();
     void WritePlot();
-    // "... et N autres points ..." after a table cut at kMaxCarriedRows.
-    void WriteRest(std::size_t count, const std::string& where);
+    // "... et N autres points ..." after a table cut at kMaxCarriedRows (kMaxCommonRows),
+    // the paragraph with this id.
+    void WriteRest(std::size_t count, const std::string& where, const char* id = "reste");
+    // The result files' name without their extension: the active file's without its last
+    // three characters.
+    std::string ListingStem() const {
+        const std::string active = fRun.fInputs.GetActivePointFile().GetFullName();
+        return active.substr(0, active.size() - std::min<std::size_t>(3, active.size()));
+    }
 
     const TRunOutcome& fRun;
     std::ostream& fOut;
@@ -557,7 +564,15 @@ void THtmlWriter::WriteCommonPoints() {
                "class=\"t\">\xC3\x89tat</th><th>DX</th><th>DY</th><th>DZ</th><th>DD</th>"
                "<th>r<sub>x</sub></th><th>r<sub>y</sub></th><th>r<sub>z</sub></th>"
                "<th>w<sub>x</sub></th><th>w<sub>y</sub></th><th>w<sub>z</sub></th></tr>\n");
-    for (const Json& point : points) {
+    // The tables of many common points stop, as that of the carried points does.
+    const std::size_t shown = std::min(points.size(), THtmlReport::kMaxCommonRows);
+    const std::string listing = BaseName(ListingStem()) + "KLV";
+    const std::string where = "le listing (" + Escape(TMarkupText::FileName(listing)) +
+                              ") et le rapport JSON (" +
+                              Escape(TMarkupText::FileName(BaseName(ListingStem()) + "json")) +
+                              ", option --json) les donnent tous";
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Json& point = points[i];
         nameCells(point);
         const bool rejected = point["status"] == "rejected";
         const bool flagged = Member(Member(point, "test"), "significant") == true;
@@ -569,6 +584,7 @@ void THtmlWriter::WriteCommonPoints() {
         fOut << "</tr>\n";
     }
     EndTable();
+    WriteRest(points.size() - shown, where, "reste-residus");
     fOut << "</div>\n";
 
     const bool apriori = fReport["global_test"].is_object();
@@ -596,7 +612,8 @@ void THtmlWriter::WriteCommonPoints() {
     const auto verdict = [](const Json& flag) {
         return !flag.is_boolean() ? kNone : flag == true ? "rejet\xC3\xA9" : "accept\xC3\xA9";
     };
-    for (const Json& point : points) {
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Json& point = points[i];
         nameCells(point);
         const Json& test = Member(point, "test");
         if (apriori) {
@@ -618,6 +635,7 @@ void THtmlWriter::WriteCommonPoints() {
         fOut << "</tr>\n";
     }
     EndTable();
+    WriteRest(points.size() - shown, where, "reste-tests");
     fOut << "</div>\n";
 
     fOut << "<div class=\"partie\">\n<h3>Erreur grossi\xC3\xA8re estim\xC3\xA9"
@@ -630,7 +648,8 @@ void THtmlWriter::WriteCommonPoints() {
                "colspan=\"4\">R\xC3\xA9sidus sans le point (mm)</th></tr>\n<tr><th "
                "class=\"t\">Nom</th><th>X</th><th>Y</th><th>Z</th><th>X</th><th>Y</th>"
                "<th>Z</th><th>DX</th><th>DY</th><th>DZ</th><th>DD</th></tr>\n");
-    for (const Json& point : points) {
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Json& point = points[i];
         nameCells(point);
         const Json& test = Member(point, "test");
         Cells(Member(test, "gross_error_mm"), mm);
@@ -640,6 +659,7 @@ void THtmlWriter::WriteCommonPoints() {
         fOut << "</tr>\n";
     }
     EndTable();
+    WriteRest(points.size() - shown, where, "reste-erreurs");
     fOut << "</div>\n</section>\n";
 }
 
@@ -676,9 +696,9 @@ void THtmlWriter::WriteCycles() {
     fOut << "</section>\n";
 }
 
-void THtmlWriter::WriteRest(std::size_t count, const std::string& where) {
+void THtmlWriter::WriteRest(std::size_t count, const std::string& where, const char* id) {
     if (count > 0) {
-        fOut << "<p class=\"reste\" id=\"reste\">\xE2\x80\xA6 et " << Grouped(count)
+        fOut << "<p class=\"reste\" id=\"" << id << "\">\xE2\x80\xA6 et " << Grouped(count)
              << (count > 1 ? " autres points" : " autre point")
              << ", que ce tableau ne montre pas : " << where << ".</p>\n";
     }
@@ -747,13 +767,12 @@ void THtmlWriter::WriteCarriedPoints() {
         fOut << "</tr>\n";
     }
     EndTable();
-    const std::string listing = fRun.fInputs.GetActivePointFile().GetFullName();
-    const std::string stem =
-        BaseName(listing.substr(0, listing.size() - std::min<std::size_t>(3, listing.size())));
-    WriteRest(list.Size() - shown, "le rapport JSON (" + Escape(TLatin1Text::ToUtf8(stem)) +
+    // A file name, as the system has it: UTF-8 as a rule, never read as Latin-1 twice.
+    const std::string stem = Escape(TMarkupText::FileName(BaseName(ListingStem())));
+    WriteRest(list.Size() - shown, "le rapport JSON (" + stem +
                                        "json, option --json) et le fichier de coordonn\xC3\xA9"
                                        "es (" +
-                                       Escape(TLatin1Text::ToUtf8(stem)) + "COO) les donnent tous");
+                                       stem + "COO) les donnent tous");
     fOut << "</section>\n";
 }
 

@@ -20,7 +20,8 @@ struct TRunOutcome;
 // parameters with their standard deviations and the inverse, the rotation matrix, the 4 x 4
 // matrix and the PROJ string, the global test with its verdict in words, three tables of the
 // common points (residuals with redundancy numbers and standardized residuals; the test of a
-// point; gross error, minimal detectable bias and leave-one-out residuals), the cycles with
+// point; gross error, minimal detectable bias and leave-one-out residuals; each the first
+// kMaxCommonRows points, then a line with the count of the others), the cycles with
 // their rejections, the carried points with their standard deviations and horizontal
 // confidence ellipse (TCarriedPointFigures, the first kMaxCarriedRows of them, then a line
 // with the count of the others), the warnings and the plot. After a failed computation: the
@@ -34,6 +35,8 @@ class THtmlReport {
 public:
     // The carried points listed; the others are counted in a line after the table.
     static constexpr std::size_t kMaxCarriedRows = 5000;
+    // The same for the common points, in each of their three tables.
+    static constexpr std::size_t kMaxCommonRows = 5000;
 
     // The report's name: the listing's name without its last three characters, then "html".
     static std::string FileName(const std::string& listingName);

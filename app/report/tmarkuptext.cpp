@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "input/tlatin1text.h"
+#include "tutf8.h"
+
 namespace kelvo {
 
 std::string TMarkupText::Escape(std::string_view utf8, TDialect dialect) {
@@ -42,6 +45,10 @@ std::string TMarkupText::Escape(std::string_view utf8, TDialect dialect) {
         }
     }
     return escaped;
+}
+
+std::string TMarkupText::FileName(const std::string& name) {
+    return TUtf8::IsValid(name) ? name : TLatin1Text::ToUtf8(name);
 }
 
 std::string TMarkupText::Fixed(double value, int decimals) {

@@ -22,6 +22,12 @@ public:
 
     static std::string Escape(std::string_view utf8, TDialect dialect);
 
+    // A file name as UTF-8: kept when it is well-formed UTF-8 already (as names usually are
+    // on this platform; TUtf8), otherwise read as Latin-1 like the rest of the input, so
+    // that no byte string gives text that is not UTF-8 (an overlong form stays out) and none
+    // is converted twice.
+    static std::string FileName(const std::string& name);
+
     // A number with these decimals after the point; never "-0" (-0.0004 with 3 decimals is
     // "0.000").
     static std::string Fixed(double value, int decimals);

@@ -25,8 +25,9 @@ constexpr double kBarGap = 0.3;
 
 } // namespace
 
-TPlotGeometry::TPlotGeometry(std::vector<TPoint> points, std::size_t headerLines)
-    : fPoints(std::move(points)),
+TPlotGeometry::TPlotGeometry(std::vector<TPoint> points, std::size_t headerLines,
+                             const TPointSource* carried)
+    : fPoints(std::move(points)), fCarried(carried),
       fTop(HeaderLine(std::max<std::size_t>(headerLines, 1) - 1) + 6.0) {
     ChooseMap();
     ChooseScales();
@@ -64,11 +65,21 @@ void TPlotGeometry::ChooseMap() {
     double maxY = -minX;
     // std::min and std::max keep the bound when the coordinate is NaN: a point without a
     // position does not count.
+    const auto extend = [&](double x, double y) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    };
     for (const TPoint& point : fPoints) {
-        minX = std::min(minX, point.fX);
-        maxX = std::max(maxX, point.fX);
-        minY = std::min(minY, point.fY);
-        maxY = std::max(maxY, point.fY);
+        extend(point.fX, point.fY);
+    }
+    for (std::size_t i = 0; fCarried != nullptr && i < fCarried->fCount; ++i) {
+        double x = 0.0;
+        double y = 0.0;
+        if (fCarried->fPosition(i, x, y)) {
+            extend(x, y);
+        }
     }
     const double width = MapWidth();
     const double height = MapHeight();
@@ -107,7 +118,7 @@ void TPlotGeometry::ChooseScales() {
     fFactor = NiceAtMost(kArrowLength / (horizontal * fScale));
     fArrowScale = fScale * fFactor / 1000.0;
     fHeightScale = NiceAtMost(kHeightBarLength / (vertical * 1000.0));
-    double ellipse = 0.0;
+    double ellipse = fCarried != nullptr ? fCarried->fLargestEllipse : 0.0;
     for (const TPoint& point : fPoints) {
         if (point.fKind != TKind::kActive && std::isfinite(point.fEllipse[0])) {
             ellipse = std::max(ellipse, point.fEllipse[0]);
@@ -202,7 +213,19 @@ void TPlotGeometry::PlacePoints() {
             place(ofKind[i]);
         }
     };
-    thinned(TKind::kCarried);
+    if (fCarried != nullptr) {
+        // Thinned as they are read; only the points drawn join the points.
+        const std::vector<std::size_t> chosen =
+            Thin(fCarried->fCount, fCarried->fPosition, fX0, fY0, GroundWidth(), GroundHeight(),
+                 kThinningColumns, kThinningRows);
+        fPoints.reserve(fPoints.size() + chosen.size());
+        for (const std::size_t i : chosen) {
+            fPoints.push_back(fCarried->fPoint(i));
+            place(fPoints.size() - 1);
+        }
+    } else {
+        thinned(TKind::kCarried);
+    }
     thinned(TKind::kAccepted);
     // Rejected points are all drawn, last, so that they lie on top.
     for (std::size_t i = 0; i < fPoints.size(); ++i) {

@@ -161,8 +161,24 @@ public:
         double fAxes = 0.0;
     };
 
-    // The geometry of a plot of these points under a header of this many lines (at least 1).
-    TPlotGeometry(std::vector<TPoint> points, std::size_t headerLines);
+    // The carried points of a plot, given one at a time by their number rather than held: a
+    // run may carry millions, and the plot draws at most kThinningColumns x kThinningRows of
+    // them. fPosition gives a point's plan position (false: it has none), fPoint the whole
+    // point (kind kCarried), fLargestEllipse the largest semi-major axis of their ellipses
+    // (metres; 0 without any).
+    struct TPointSource {
+        std::size_t fCount = 0;
+        std::function<bool(std::size_t, double&, double&)> fPosition;
+        std::function<TPoint(std::size_t)> fPoint;
+        double fLargestEllipse = 0.0;
+    };
+
+    // The geometry of a plot of these points and the carried points of the source (when not
+    // null) under a header of this many lines (at least 1). The carried points are read in
+    // two passes (the map's extent, then the thinning) and only those drawn are held; the
+    // plot is the same as with all of them given as points.
+    TPlotGeometry(std::vector<TPoint> points, std::size_t headerLines,
+                  const TPointSource* carried = nullptr);
 
     // The baseline of the header's line of this number from 0 (the title).
     static double HeaderLine(std::size_t line);
@@ -237,6 +253,7 @@ private:
     TStroke Drawn(double dx, double dy) const;
 
     std::vector<TPoint> fPoints;
+    const TPointSource* fCarried = nullptr;
     std::vector<TPlaced> fPlaced;
     double fTop = 0.0;
     double fScale = 1.0;

@@ -23,6 +23,7 @@
 #include "numeric/tangle.h"
 #include "numeric/trotationmatrix.h"
 #include "report/tcarriedpointsreport.h"
+#include "report/tmarkuptext.h"
 #include "report/trunoutcome.h"
 #include "results/tdistributedcoordinates.h"
 #include "results/toutputcoordinates.h"
@@ -61,28 +62,9 @@ std::string Utf8(const std::string& latin1) {
     return TLatin1Text::ToUtf8(latin1);
 }
 
-// A file name as the system takes it: kept when it is UTF-8 already (as names usually are on
-// this platform), otherwise read as Latin-1 like the rest of the input.
+// A file name as the system takes it (TMarkupText::FileName).
 std::string FileNameText(const std::string& name) {
-    std::size_t i = 0;
-    while (i < name.size()) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        const std::size_t length = byte < 0x80           ? 1
-                                   : (byte >> 5) == 0x6  ? 2
-                                   : (byte >> 4) == 0xE  ? 3
-                                   : (byte >> 3) == 0x1E ? 4
-                                                         : 0;
-        if (length == 0 || i + length > name.size()) {
-            return Utf8(name);
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(name[i + k]) >> 6) != 0x2) {
-                return Utf8(name);
-            }
-        }
-        i += length;
-    }
-    return name;
+    return TMarkupText::FileName(name);
 }
 
 // The keyword that sets a point file's frame code (TInputReader: "*OLOC" 9, the default,

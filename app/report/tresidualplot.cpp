@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -184,8 +185,13 @@ private:
     void GatherActive();
     void GatherHeader();
     // With a-priori precision, the horizontal confidence ellipse of every common point's H(x)
-    // and every carried point (TTransformedPrecision), in the plan of the map.
+    // and the largest of the carried points' (TTransformedPrecision), in the plan of the map.
     void GatherEllipses();
+    // A carried point as the plot draws it, with its ellipse.
+    TPlotGeometry::TPoint CarriedPoint(std::size_t i) const;
+    // The ellipse of a carried point (semi-axes in metres, orientation in gon); false
+    // without a-priori precision or without the point.
+    bool CarriedEllipse(std::size_t i, double (&ellipse)[3]) const;
     // A point's ellipse, when it has one.
     void WriteEllipse(const TPlotGeometry::TPlaced& placed);
     // The map's plan position of a position of the computation: its x, y, or in a run in
@@ -238,6 +244,11 @@ private:
     const TCarriedPoints* fCarried = nullptr;
     TCarriedPoints fOwnCarried;
     bool fCarriedNamed = false;
+    TPlotGeometry::TPointSource fCarriedSource;
+    // The precision of transformed points and its confidence region (with a-priori
+    // precision only).
+    TTransformedPrecision fTransformedPrecision;
+    std::optional<TConfidenceRegion> fRegion;
     std::vector<THeaderLine> fHeader;
 };
 
@@ -275,40 +286,48 @@ void TPlotWriter::GatherResiduals() {
 }
 
 void TPlotWriter::GatherEllipses() {
-    TTransformedPrecision precision;
     if (fRun.fSigmas == nullptr || !fRun.fSigmas->IsGiven() ||
-        !precision.Compute(fRun.fComputation, fRun.fTestSettings.fAprioriVariance)) {
+        !fTransformedPrecision.Compute(fRun.fComputation, fRun.fTestSettings.fAprioriVariance)) {
         return;
     }
-    const TConfidenceRegion region(fRun.fTestSettings.fConfidence);
+    fRegion.emplace(fRun.fTestSettings.fConfidence);
     const TObservationList& observations = fRun.fComputation.GetModel().GetObservations();
     const std::vector<TPointCovariance>& covariances = fRun.fComputation.GetCovariances();
-    const TSpatialPointList& carried = fRun.fInputs.GetTransformList().GetPointList();
     for (TPlotGeometry::TPoint& point : fPoints) {
         double covariance[3][3];
-        if (point.fKind == TKind::kCarried) {
-            TPositionVector position(0);
-            if (point.fTag >= carried.Size() || !fCarried->Get(point.fTag, position)) {
-                continue;
-            }
-            const double image[3] = {position.GetComponent(0), position.GetComponent(1),
-                                     position.GetComponent(2)};
-            double old[3][3];
-            const bool oldErrors =
-                TCarriedPointFigures::OldCovariance(fRun, carried[point.fTag], old);
-            precision.CovarianceOfImage(image, oldErrors ? old : nullptr, covariance);
-            AlongPlan(position, covariance);
-        } else {
-            const TPositionVector& position = observations[point.fTag].GetOldPosition();
-            const double old[3] = {position.GetComponent(0), position.GetComponent(1),
-                                   position.GetComponent(2)};
-            precision.Covariance(
-                old, point.fTag < covariances.size() ? covariances[point.fTag].fOld : nullptr,
-                covariance);
-            AlongPlan(observations[point.fTag].GetNewPosition(), covariance);
-        }
-        region.PlanEllipse(covariance, point.fEllipse[0], point.fEllipse[1], point.fEllipse[2]);
+        const TPositionVector& position = observations[point.fTag].GetOldPosition();
+        const double old[3] = {position.GetComponent(0), position.GetComponent(1),
+                               position.GetComponent(2)};
+        fTransformedPrecision.Covariance(
+            old, point.fTag < covariances.size() ? covariances[point.fTag].fOld : nullptr,
+            covariance);
+        AlongPlan(observations[point.fTag].GetNewPosition(), covariance);
+        fRegion->PlanEllipse(covariance, point.fEllipse[0], point.fEllipse[1], point.fEllipse[2]);
     }
+    // The scale of the ellipses takes the largest of every carried point, drawn or not.
+    double ellipse[3];
+    for (std::size_t i = 0; i < fCarriedSource.fCount; ++i) {
+        if (CarriedEllipse(i, ellipse) && std::isfinite(ellipse[0])) {
+            fCarriedSource.fLargestEllipse = std::max(fCarriedSource.fLargestEllipse, ellipse[0]);
+        }
+    }
+}
+
+bool TPlotWriter::CarriedEllipse(std::size_t i, double (&ellipse)[3]) const {
+    const TSpatialPointList& carried = fRun.fInputs.GetTransformList().GetPointList();
+    TPositionVector position(0);
+    if (!fRegion || i >= carried.Size() || !fCarried->Get(i, position)) {
+        return false;
+    }
+    const double image[3] = {position.GetComponent(0), position.GetComponent(1),
+                             position.GetComponent(2)};
+    double old[3][3];
+    const bool oldErrors = TCarriedPointFigures::OldCovariance(fRun, carried[i], old);
+    double covariance[3][3];
+    fTransformedPrecision.CovarianceOfImage(image, oldErrors ? old : nullptr, covariance);
+    AlongPlan(position, covariance);
+    fRegion->PlanEllipse(covariance, ellipse[0], ellipse[1], ellipse[2]);
+    return true;
 }
 
 void TPlotWriter::WriteEllipse(const TPlotGeometry::TPlaced& placed) {
@@ -376,30 +395,44 @@ void TPlotWriter::GatherCarried() {
         fCarried = &fOwnCarried;
     }
     fCarriedNamed = list.Size() <= TResidualPlot::kMaxNamedCarried;
+    // The carried points are not gathered: the geometry reads them from the source, so that
+    // the plot of millions of points holds those it draws only.
+    fCarriedSource.fCount = fCarried->Size();
+    fCarriedSource.fPosition = [this](std::size_t i, double& x, double& y) {
+        TPositionVector position(0);
+        if (!fCarried->Get(i, position)) {
+            return false;
+        }
+        PlanOf(position, x, y);
+        return true;
+    };
+    fCarriedSource.fPoint = [this](std::size_t i) { return CarriedPoint(i); };
+}
+
+TPlotGeometry::TPoint TPlotWriter::CarriedPoint(std::size_t i) const {
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    TPlotGeometry::TPoint point{TKind::kCarried, none, none, {0.0, 0.0, 0.0}, 0, i};
     TPositionVector position(0);
-    for (std::size_t i = 0; i < fCarried->Size(); ++i) {
-        const double none = std::numeric_limits<double>::quiet_NaN();
-        TPlotGeometry::TPoint point{TKind::kCarried, none, none, {0.0, 0.0, 0.0}, 0, i};
-        const bool carried = fCarried->Get(i, position);
-        if (carried) {
-            PlanOf(position, point.fX, point.fY);
-        }
-        double correction[3];
-        if (fRun.fDistribution != nullptr && fRun.fDistribution->GetCarried(i, correction)) {
-            if (fRun.fCrs != nullptr && carried) {
-                // Given along the new CRS's coordinates, which may not be horizontal.
-                const double at[3] = {position.GetComponent(0), position.GetComponent(1),
-                                      position.GetComponent(2)};
-                fRun.fDistribution->CorrectionAt(at, correction);
-                AlongPlan(position, correction);
-            }
-            for (int c = 0; c < 3; ++c) {
-                point.fD[c] = correction[c];
-            }
-        }
-        point.fNameLength = Name(point).size();
-        fPoints.push_back(point);
+    const bool carried = fCarried->Get(i, position);
+    if (carried) {
+        PlanOf(position, point.fX, point.fY);
     }
+    double correction[3];
+    if (fRun.fDistribution != nullptr && fRun.fDistribution->GetCarried(i, correction)) {
+        if (fRun.fCrs != nullptr && carried) {
+            // Given along the new CRS's coordinates, which may not be horizontal.
+            const double at[3] = {position.GetComponent(0), position.GetComponent(1),
+                                  position.GetComponent(2)};
+            fRun.fDistribution->CorrectionAt(at, correction);
+            AlongPlan(position, correction);
+        }
+        for (int c = 0; c < 3; ++c) {
+            point.fD[c] = correction[c];
+        }
+    }
+    point.fNameLength = Name(point).size();
+    CarriedEllipse(i, point.fEllipse);
+    return point;
 }
 
 void TPlotWriter::GatherActive() {
@@ -532,7 +565,8 @@ void TPlotWriter::Write() {
         Text(TPlotGeometry::kMargin, TPlotGeometry::HeaderLine(i), fHeader[i].fClass,
              fHeader[i].fText);
     }
-    const TPlotGeometry geometry(std::move(fPoints), fHeader.size());
+    const TPlotGeometry geometry(std::move(fPoints), fHeader.size(),
+                                 fCarried != nullptr ? &fCarriedSource : nullptr);
     fOut << "<defs><clipPath id=\"map\"><rect x=\"" << P(TPlotGeometry::kMapLeft) << "\" y=\""
          << P(geometry.MapTop()) << "\" width=\"" << P(geometry.MapWidth()) << "\" height=\""
          << P(geometry.MapHeight()) << "\"/></clipPath></defs>\n";

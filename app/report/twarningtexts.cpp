@@ -58,6 +58,10 @@ const TText kTexts[] = {
                              "chelle s'\xC3\xA9loigne de celui de l'estimation non "
                              "pond\xC3\xA9r\xC3\xA9"
                              "e."},
+    {"long-name", "Un nom de point d\xC3\xA9passe 64 caract\xC3\xA8res : les colonnes des listes "
+                  "s'\xC3\xA9largissent \xC3\xA0 sa mesure."},
+    {"late-signal", "Un signal est arriv\xC3\xA9 pendant le remplacement des fichiers : le "
+                    "jeu de r\xC3\xA9sultats a \xC3\xA9t\xC3\xA9 achev\xC3\xA9."},
     {"sigma-unknown-point", "Un nom du fichier des \xCF\x83 n'est ni un point commun ni un point "
                             "transform\xC3\xA9."},
     {"outlier-test", "Le test d'un point signale ce point commun comme faute probable ; la "

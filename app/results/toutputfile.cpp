@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "input/tfilecheck.h"
 #include "results/tpendingfiles.h"
 
 namespace kelvo {
@@ -47,7 +48,7 @@ bool TOutputFile::Create(std::string& reason) {
         reason = "no file name";
         return false;
     }
-    fTargetName = FollowLinks(fFinalName);
+    fTargetName = TFileCheck::FollowLinks(fFinalName);
     const std::string directory = DirectoryOf(fTargetName);
     const std::string baseName = fTargetName.substr(directory.size());
 
@@ -55,8 +56,13 @@ bool TOutputFile::Create(std::string& reason) {
     struct stat targetStatus {};
     fTargetExisted = stat(fTargetName.c_str(), &targetStatus) == 0;
     if (fTargetExisted) {
-        if (S_ISDIR(targetStatus.st_mode)) {
-            reason = SystemError(EISDIR);
+        if (!S_ISREG(targetStatus.st_mode)) {
+            // A directory, device, FIFO or socket: a rename would put a regular file in its
+            // place (the system's /dev/null among them, for a user allowed to).
+            reason = TFileCheck::NotRegular(fTargetName);
+            if (reason.empty()) {
+                reason = "no regular file";
+            }
             return false;
         }
         if (access(fTargetName.c_str(), W_OK) != 0) {
@@ -188,24 +194,6 @@ void TOutputFile::SyncDirectory(const std::string& directory) {
 std::string TOutputFile::DirectoryOf(const std::string& name) {
     const std::size_t slash = name.rfind('/');
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
-std::string TOutputFile::FollowLinks(const std::string& name) {
-    std::string current = name;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat status {};
-        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return current;
-        }
-        std::vector<char> target(static_cast<std::size_t>(status.st_size) + 256);
-        const ssize_t length = readlink(current.c_str(), target.data(), target.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
-            return current;
-        }
-        const std::string link(target.data(), static_cast<std::size_t>(length));
-        current = !link.empty() && link[0] == '/' ? link : DirectoryOf(current) + link;
-    }
-    return current;
 }
 
 std::string TOutputFile::FailureText(const std::string& finalName, const std::string& reason) {

@@ -32,11 +32,12 @@ public:
     // Creates the empty temporary file beside the file to replace (the target), named "." +
     // the target's base name + ".kelvo-<pid>." and six random characters (".kelvo-<pid>."
     // and six characters for a very long base name). It takes the permission bits of the
-    // file it is to replace, or those of a new file. Refused, with the system's reason, when
-    // the target is a directory, when an existing target may not be written (as writing it
-    // in place would be refused), when it could not be replaced by a rename (it belongs to
-    // another user in a directory with the sticky bit, where only its owner may replace it),
-    // or when the directory takes no new file.
+    // file it is to replace, or those of a new file. Refused, with the reason, when the
+    // target exists and is no regular file (a directory: "Is a directory"; a device, FIFO or
+    // socket: "is a FIFO, not a regular file"), when an existing target may not be written
+    // (as writing it in place would be refused), when it could not be replaced by a rename
+    // (it belongs to another user in a directory with the sticky bit, where only its owner
+    // may replace it), or when the directory takes no new file.
     bool Create(std::string& reason);
 
     const std::string& GetFinalName() const { return fFinalName; }
@@ -70,9 +71,6 @@ public:
     // write the output file \"<name>\": <reason>" and a line feed.
     static std::string FailureText(const std::string& finalName, const std::string& reason);
 
-    // The name with its symbolic links followed (at most 40 of them, relative ones from the
-    // link's directory); the name itself when it is no link, also when it does not exist.
-    static std::string FollowLinks(const std::string& name);
     // The directory part of a name, with its slash ("" for a name without one).
     static std::string DirectoryOf(const std::string& name);
     // Makes the directory's entries durable; a failure loses nothing written.

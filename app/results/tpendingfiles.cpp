@@ -49,7 +49,18 @@ void RegisterExitRemoval() {
     (void)registered;
 }
 
+// Set once the run's set of result files is replaced: a signal then no longer ends the run
+// (its exit code would say that the earlier files are there); it is noted instead.
+std::atomic<bool> gSetReplaced{false};
+std::atomic<int> gLateSignal{0};
+
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler notes the signal");
+
 extern "C" void RemovePendingAndEnd(int signal) {
+    if (gSetReplaced.load(std::memory_order_acquire)) {
+        gLateSignal.store(signal, std::memory_order_release);
+        return;
+    }
     RemovePending();
     _exit(128 + signal);
 }
@@ -72,7 +83,9 @@ bool IsTemporaryName(const std::string& name, long& pid) {
         pid = pid * 10 + (name[position] - '0');
         ++position;
     }
-    if (position == digits || position + 7 != name.size() || name[position] != '.') {
+    if (position == digits || position + 7 != name.size() || name[position] != '.' ||
+        name.compare(position, std::string::npos, ".commit") == 0) {
+        // ".kelvo-<pid>.commit" is a journal (TResultSet), no temporary file.
         return false;
     }
     for (std::size_t i = position + 1; i < name.size(); ++i) {
@@ -122,27 +135,55 @@ bool TPendingFiles::ProcessRuns(long pid) {
     return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-std::vector<std::string> TPendingFiles::RemoveStale(const std::string& directory) {
-    std::vector<std::string> removed;
+namespace {
+
+// The temporary files in the directory that processes which no longer run left (see
+// RemoveStale), directory included; removed when `remove`.
+std::vector<std::string> Stale(const std::string& directory, bool remove) {
+    std::vector<std::string> stale;
     DIR* const folder = opendir(directory.empty() ? "." : directory.c_str());
     if (folder == nullptr) {
-        return removed;
+        return stale;
     }
     const std::string prefix =
         directory.empty() || directory.back() == '/' ? directory : directory + "/";
     while (const dirent* entry = readdir(folder)) {
         const std::string name = entry->d_name;
         long pid = 0;
-        if (IsTemporaryName(name, pid) && !ProcessRuns(pid) &&
-            unlink((prefix + name).c_str()) == 0) {
-            removed.push_back(prefix + name);
+        if (IsTemporaryName(name, pid) && !TPendingFiles::ProcessRuns(pid) &&
+            (!remove || unlink((prefix + name).c_str()) == 0)) {
+            stale.push_back(prefix + name);
         }
     }
     closedir(folder);
-    return removed;
+    return stale;
+}
+
+} // namespace
+
+std::vector<std::string> TPendingFiles::RemoveStale(const std::string& directory) {
+    return Stale(directory, true);
+}
+
+bool TPendingFiles::HasStale(const std::string& directory) {
+    return !Stale(directory, false).empty();
+}
+
+void TPendingFiles::NoteSetReplaced() {
+    gSetReplaced.store(true, std::memory_order_release);
+}
+
+bool TPendingFiles::SetReplaced() {
+    return gSetReplaced.load(std::memory_order_acquire);
+}
+
+int TPendingFiles::LateSignal() {
+    return gLateSignal.load(std::memory_order_acquire);
 }
 
 TPendingFiles::TSignalScope::TSignalScope() {
+    gSetReplaced.store(false, std::memory_order_release);
+    gLateSignal.store(0, std::memory_order_release);
     struct sigaction action {};
     action.sa_handler = &RemovePendingAndEnd;
     sigemptyset(&action.sa_mask);

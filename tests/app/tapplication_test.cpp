@@ -181,6 +181,14 @@ TEST(TApplicationTest, RefusesAResultFileThatIsAnInputFile) {
          "project.nam",
          "The result file \"<dir>/site.html\" is the passive file \"<dir>/site.html\": give the "
          "input file another name\n"},
+        {"the sigma file is the quality report",
+         {"--json", "--sigma-new", "5", "--sigmas", "<dir>/site.json"},
+         "site.ACT",
+         "site.PAS",
+         "",
+         "project.nam",
+         "The result file \"<dir>/site.json\" is the sigma file \"<dir>/site.json\": give the "
+         "input file another name\n"},
         {"a plot's name without --plot", {}, "site.ACT", "site.svg", "", "project.nam", ""},
         {"a report's name without --report", {}, "site.ACT", "site.html", "", "project.nam", ""},
     };
@@ -199,10 +207,16 @@ TEST(TApplicationTest, RefusesAResultFileThatIsAnInputFile) {
         }
         const std::string projectFile = directory.Write(
             c.projectName, lines(c.activeName) + "\n" + lines(c.passiveName) + "\n");
+        std::vector<std::string> arguments = c.options;
+        for (std::string& argument : arguments) {
+            if (argument.rfind("<dir>", 0) == 0) {
+                argument = directory.Path() + argument.substr(5);
+                directory.Write(argument.substr(directory.Path().size() + 1), "P1 new 3 4\n");
+            }
+        }
+        arguments.push_back(projectFile);
         const std::set<std::string> entries = directory.Entries();
 
-        std::vector<std::string> arguments = c.options;
-        arguments.push_back(projectFile);
         const TRun run = RunMain(arguments);
         if (c.message.empty()) {
             EXPECT_EQ(run.result, 0);

@@ -238,6 +238,37 @@ TEST(TCommandLineTest, RecordsThePrecisionAndTheTestSettings) {
     EXPECT_EQ(options.fConfidence, 0.99);
 }
 
+// The tests' settings are checked against the domain the tests can compute in: values that
+// pass "between 0 and 1" but have no quantile or no non-centrality in double precision end
+// the run before it starts, with the range they must be in.
+TEST(TCommandLineTest, RefusesTestSettingsOutsideTheirDomain) {
+    const std::string alphaRange = "option '--alpha' takes a number from 1e-12 to 0.5, not '";
+    const std::string powerRange =
+        "option '--power' takes a number above the test's level --alpha (";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string problem; // empty: accepted
+    } cases[] = {
+        {{"--alpha", "1e-12", "--power", "0.5"}, ""},
+        {{"--alpha", "0.5", "--power", "0.9999999"}, ""},
+        {{"--alpha", "0.999"}, alphaRange + "0.999'"},
+        {{"--alpha", "1e-20"}, alphaRange + "1e-20'"},
+        {{"--power", "1e-300"}, powerRange + "0.001) and below 1, not '1e-300'"},
+        {{"--power", "0.001"}, powerRange + "0.001) and below 1, not '0.001'"},
+        {{"--power", "0.3", "--alpha", "0.4"}, powerRange + "0.4) and below 1, not '0.3'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        const TCommandLine commandLine(c.arguments);
+        if (c.problem.empty()) {
+            EXPECT_EQ(commandLine.GetAction(), TAction::kRun) << commandLine.GetProblem();
+        } else {
+            EXPECT_EQ(commandLine.GetAction(), TAction::kUsageError);
+            EXPECT_EQ(commandLine.GetProblem(), c.problem);
+        }
+    }
+}
+
 TEST(TCommandLineTest, TakesTheArgumentsAfterTheProgramName) {
     const char* argv[] = {"kelvo", "site.nam", nullptr};
     const TCommandLine commandLine(2, argv);

@@ -19,9 +19,12 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/results/tlockholder.h"
 #include "app/tmainrun.h"
 #include "app/ttempdirectory.h"
 #include "examplefiles.h"
@@ -236,38 +239,108 @@ pid_t EndedProcess() {
     return child;
 }
 
+// The size and time of last change of a file as a journal records them.
+std::string IdentityOf(const std::string& name) {
+    struct stat status {};
+    stat(name.c_str(), &status);
+    return std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) + " " +
+           std::to_string(status.st_mtim.tv_nsec);
+}
+
 // What runs killed outright left beside the active file is cleared up by the next run, with
-// a warning each: a temporary file, and a commit of result files cut half-way (its journal
-// names site.KLV, already replaced, whose earlier copy is put back).
+// a warning each: a temporary file, a commit of result files cut half-way (its journal
+// names site.KLV, already replaced, and site.PUN, not yet: the earlier site.KLV is put
+// back), and a journal that names a file outside the folder, which is left in place and
+// touches nothing.
 TEST(ResultFiles, LeftoversOfKilledRunsAreClearedByTheNextRun) {
     TTempDirectory directory;
+    TTempDirectory elsewhere;
     WriteProject(directory, 12, 20);
     // A faulty passive file: the run writes nothing.
     std::ofstream(directory / "site.PAS", std::ios::app) << "F 1.0 abc 2.0\n";
     const std::string dead = std::to_string(EndedProcess());
-    const std::string temporary = directory / (".site.PUN.kelvo-" + dead + ".Ab12Cd");
-    directory.Write(".site.PUN.kelvo-" + dead + ".Ab12Cd", "half a punch file");
+    const std::string tag = ".kelvo-" + dead;
+    // The killed commit's temporary file of site.PUN, and one of a file it was writing.
+    const std::string temporary = directory / (".site.PUN" + tag + ".Ab12Cd");
+    directory.Write(".site.PUN" + tag + ".Ab12Cd", "half a punch file");
+    const std::string stray = directory.Write(".site.svg" + tag + ".Qq1Ww2", "half a plot");
+    const std::string earlier = directory.Write(".site.KLV" + tag + ".old", "old listing\n");
     directory.Write("site.KLV", "new listing of the killed run\n");
-    const std::string earlier =
-        directory.Write(".site.KLV.kelvo-" + dead + ".old", "old listing\n");
-    const std::string vanished = directory / (".site.KLV.kelvo-" + dead + ".Zz9Yy8");
+    directory.Write("site.PUN", "old punch\n");
     const auto field = [](const std::string& text) {
         return std::to_string(text.size()) + " " + text + "\n";
     };
-    directory.Write(".kelvo-" + dead + ".commit", "kelvo result set 1\n" +
-                                                      field(directory / "site.KLV") +
-                                                      field(vanished) + field(earlier));
+    directory.Write(tag + ".commit",
+                    "kelvo result set 2\n" + field("kelvo-" + dead + " 1") + field("site.KLV") +
+                        field(".site.KLV" + tag + ".Zz9Yy8") + field(".site.KLV" + tag + ".old") +
+                        field(IdentityOf(directory / "site.KLV")) + field(IdentityOf(earlier)) +
+                        field("site.PUN") + field(".site.PUN" + tag + ".Ab12Cd") + field("") +
+                        field(IdentityOf(temporary)) + field("") + "end\n");
+    const std::string sentinel = elsewhere.Write("site.KLV", "the user's own file\n");
+    const std::string planted = "999999937";
+    directory.Write(".kelvo-" + planted + ".commit",
+                    "kelvo result set 2\n" + field("kelvo-" + planted + " 1") + field(sentinel) +
+                        field(".x.kelvo-" + planted + ".a1B2c3") + field("") + field("1 2 3") +
+                        field("") + "end\n");
+    chmod((directory / (".kelvo-" + planted + ".commit")).c_str(), 0600);
+    chmod((directory / (tag + ".commit")).c_str(), 0600);
 
     const testing::TMainRun run = RunMain({directory / "project.nam"});
     EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(run.err, "Warning : an interrupted run (process " + dead +
-                           ") had replaced 1 of 1 result files: its set of result files is "
-                           "complete and stays (site.KLV)\n"
-                           "Warning : removed the temporary files that interrupted runs left: " +
-                           temporary + "\n");
-    EXPECT_EQ(TTempDirectory::Read(directory / "site.KLV"), "new listing of the killed run\n");
+    const std::vector<std::string> lines = testing::Lines(run.err);
+    ASSERT_EQ(lines.size(), 3U) << run.err;
+    // The journals in the order the folder lists them.
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.begin() + 2),
+              (std::set<std::string>{
+                  "Warning : an interrupted run (process " + dead +
+                      ") had replaced 1 of 2 result files: the files are as before that run "
+                      "(site.KLV put back)",
+                  "Warning : the journal \"" + directory / (".kelvo-" + planted + ".commit") +
+                      "\" of an interrupted run (process " + planted + ") names \"" + sentinel +
+                      "\", which is no file of a set of result files of its folder: it was left "
+                      "in place and nothing was changed for it"}));
+    EXPECT_EQ(lines[2],
+              "Warning : removed the temporary files that interrupted runs left: " + stray);
+    EXPECT_EQ(TTempDirectory::Read(directory / "site.KLV"), "old listing\n");
+    EXPECT_EQ(TTempDirectory::Read(directory / "site.PUN"), "old punch\n");
+    EXPECT_EQ(TTempDirectory::Read(sentinel), "the user's own file\n");
     EXPECT_EQ(directory.Entries(),
-              (std::set<std::string>{"project.nam", "site.ACT", "site.PAS", "site.KLV"}));
+              (std::set<std::string>{"project.nam", "site.ACT", "site.PAS", "site.KLV", "site.PUN",
+                                     ".kelvo-" + planted + ".commit"}));
+}
+
+// Two runs in one folder: while another process replaces the folder's result files (it
+// holds their lock), a run waits, then ends with code 5 and a message that names it, and
+// changes nothing; at its start, too, when it finds leftovers of a killed run to clear.
+TEST(ResultFiles, ASecondRunWaitsForTheLockThenChangesNothing) {
+    for (const bool leftovers : {false, true}) {
+        SCOPED_TRACE(leftovers ? "leftovers to clear" : "no leftovers");
+        TTempDirectory directory;
+        WriteProject(directory, 12, 20);
+        WriteEarlierResults(directory);
+        if (leftovers) {
+            directory.Write(".site.PUN.kelvo-" + std::to_string(EndedProcess()) + ".Ab12Cd", "");
+        }
+        const std::set<std::string> entries = directory.Entries();
+        const std::vector<std::string> before = ResultContents(directory);
+        testing::TLockHolder holder(directory.Path(), std::chrono::milliseconds(200));
+        ASSERT_TRUE(holder.IsHolding());
+        const testing::TMainRun run = RunMain({"--json", "--plot", directory / "project.nam"});
+        const pid_t pid = holder.Pid();
+        holder.Release();
+        EXPECT_EQ(run.result, 5);
+        const std::string message = "another run (process " + std::to_string(pid) +
+                                    ") is replacing the result files in \"" + directory.Path() +
+                                    "/\" and held their lock \"" + directory.Path() +
+                                    "/.kelvo.lock\" for 1 s: nothing was changed; run again once "
+                                    "it has ended\n";
+        EXPECT_EQ(run.err, leftovers ? "Error : " + message
+                                     : "Error : cannot write the output file \"" +
+                                           directory / "site.KLV" + "\": " + message);
+        EXPECT_EQ(ResultContents(directory), before);
+        std::filesystem::remove(directory / ".kelvo.lock");
+        EXPECT_EQ(directory.Entries(), entries);
+    }
 }
 
 #ifdef KELVO_PROGRAM
@@ -313,6 +386,44 @@ TEST(ResultFiles, ASignalWhileWritingLeavesNoTemporaryFile) {
         EXPECT_EQ(directory.Entries(), kEveryFile);
     }
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Out of memory (a run of many points under a small address-space limit, as `ulimit -v`
+// sets): the run ends with a line that says so and exit code 70, its temporary files are
+// removed, the earlier results stay. (The sanitizers reserve more address space than any
+// such limit allows.)
+TEST(ResultFiles, OutOfMemoryEndsTheRunWithAMessageAndCleansUp) {
+    TTempDirectory directory;
+    WriteProject(directory, 12, 300000);
+    WriteEarlierResults(directory);
+    const std::vector<std::string> before = ResultContents(directory);
+    const std::string errors = directory / "errors.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{80 << 20, 80 << 20};
+        setrlimit(RLIMIT_AS, &limit);
+        const int null = open("/dev/null", O_WRONLY);
+        const int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(null, 1);
+        dup2(error, 2);
+        const std::string project = directory / "project.nam";
+        execl(KELVO_PROGRAM, KELVO_PROGRAM, "--threads", "1", "--json", "--plot", project.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 70);
+    EXPECT_EQ(TTempDirectory::Read(errors),
+              "kelvo: the run cannot go on: out of memory; its temporary files were removed and "
+              "the earlier result files are as they were\n");
+    std::filesystem::remove(errors);
+    EXPECT_EQ(ResultContents(directory), before);
+    EXPECT_EQ(directory.Entries(), kEveryFile);
+}
+#endif
 #endif
 
 } // namespace

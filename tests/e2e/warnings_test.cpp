@@ -65,6 +65,17 @@ TEST(WarningsOfARun, TellWhatMakesAResultDoubtfulOnStandardErrorAndInTheReport) 
         moreActive += name + " 1 2 3\n";
         named += i > 20 ? "" : (i > 1 ? ", " : "") + name;
     }
+    // C1 given again 30 times: 20 warnings and the count of the others.
+    std::string repeated;
+    std::string repeatedWarnings;
+    for (int line = 9; line < 39; ++line) {
+        repeated += "C1 100.000 200.000 50.000\n";
+        if (line < 29) {
+            repeatedWarnings += "Warning : point C1 given again on line " + std::to_string(line) +
+                                " of the passive file; the first record is used\n";
+        }
+    }
+    const std::string longName = "L" + std::string(99, 'x');
     const std::string unpaired = "Warning : 1 active point has no partner in the passive file "
                                  "and takes no part in the estimation: ";
     const std::string utf8 = "Warning : the passive file looks like UTF-8, while Kelvo reads "
@@ -194,6 +205,34 @@ TEST(WarningsOfARun, TellWhatMakesAResultDoubtfulOnStandardErrorAndInTheReport) 
          "Warning : 5 points: x, y, z wider than the 11 columns of the coordinates file (up to "
          "4,786,516.301 m); the file keeps every digit but its columns shift\n",
          {"coo-field-overflow"},
+         false},
+        {"a name given 31 times", kActive, kPassive + repeated, 0, "",
+         repeatedWarnings + "Warning : ... and 10 more warnings of this kind (duplicate)\n",
+         std::vector<std::string>(21, "duplicate"), true},
+        // Names that would drive the terminal (set its title, clear the screen) are shown with
+        // their control bytes escaped; the report keeps them as read.
+        {"names holding terminal escapes",
+         kActive,
+         kPassive + "\x1B]0;owned\x07N2 400 400 50\n\x1B]0;owned\x07N2 400 400 50\n"
+                    "\x1B[2JN3\x9B 400 400 50\n\x1B[2JN3\x9B 400 400 50\n",
+         0,
+         "",
+         "Warning : point \\x1b]0;owned\\x07N2 given again on line 10 of the passive file; the "
+         "first record is used\n"
+         "Warning : point \\x1b[2JN3\\x9b given again on line 12 of the passive file; the "
+         "first record is used\n",
+         {"duplicate", "duplicate"},
+         false},
+        {"a name of 100 characters",
+         kActive,
+         kPassive + longName + " 400 400 50\n",
+         0,
+         "",
+         "Warning : the name Lxxxxxxxxxxxxxxxxxxx... on line 9 of the passive file has 100 "
+         "characters: the listing and the punch file pad every name to the longest\n"
+         "Warning : 1 point: name wider than the 13 columns of the coordinates file (up to 100 "
+         "characters); the file keeps every digit but its columns shift\n",
+         {"long-name", "coo-field-overflow"},
          false},
         {"a tolerance of 50",
          Edited(kActive, "\n0.05\n", "\n50\n"),

@@ -2,6 +2,7 @@
 // texts and limits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,37 @@ TEST(TResidualDistribution, InterpolatesTwoNodesAsByHand) {
     }
 }
 
+// Any finite K and any distance give the weighted mean: with the two nodes above, at a point
+// at distances d1 and d2 the correction is (w 1 + 3) / (w + 1) with w = (d2 / d1)^K, worked
+// out here in logarithms. 1 / d^K itself is 0 for both nodes at 10^6 m with K = 60 (10^-360)
+// and for K = 400 at a few metres, and overflows near a node: a large K tends to the nearest
+// node's residual.
+TEST(TResidualDistribution, WeighsAnyFiniteKAtAnyDistance) {
+    const std::vector<TResidualDistribution::TNode> nodes = {{0.0, 0.0, {1.0, 10.0, 0.0}},
+                                                             {2.0, 0.0, {3.0, 30.0, 0.0}}};
+    const auto expected = [](double x, double k) {
+        const double w = std::exp(k * (std::log(std::fabs(x - 2.0)) - std::log(std::fabs(x))));
+        return (w * 1.0 + 3.0) / (w + 1.0);
+    };
+    const struct {
+        double k;
+        double x;
+    } cases[] = {{60.0, 1.0e6}, {60.0, -1.0e6},  {400.0, 5.0}, {400.0, 0.5},
+                 {1e300, 0.5},  {1e300, 1e-300}, {0.01, 3.0e7}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE("K = " + std::to_string(test.k) + " at " + std::to_string(test.x));
+        TResidualDistribution distribution;
+        std::string errorText;
+        ASSERT_TRUE(distribution.Prepare({TMethod::kInverseDistance, test.k}, nodes, errorText));
+        double correction[3];
+        distribution.Correction(test.x, 0.0, correction);
+        const double reference =
+            test.k > 1e6 ? (test.x < 1.0 ? 1.0 : 3.0) : expected(test.x, test.k);
+        EXPECT_NEAR(correction[0], reference, 1e-12);
+        EXPECT_NEAR(correction[1], 10.0 * reference, 1e-11);
+    }
+}
+
 // Two nodes at one plan place: IDW takes their mean there; the multiquadric cannot be solved.
 // Beyond the node limit the multiquadric is refused before anything is allocated.
 TEST(TResidualDistribution, RefusesWhatItCannotSolve) {
@@ -101,7 +133,21 @@ TEST(TResidualDistribution, RefusesWhatItCannotSolve) {
 
     TResidualDistribution multiquadric;
     EXPECT_FALSE(multiquadric.Prepare({TMethod::kMultiquadric, 0.0}, twins, errorText));
-    EXPECT_NE(errorText.find("cannot be solved"), std::string::npos) << errorText;
+    EXPECT_EQ(errorText, "Error : the multiquadric distribution cannot be solved on these common "
+                         "points (two of them at one plan position?); use --distribute idw\n");
+    // A C so far beyond the nodes' distances that sqrt(d^2 + C^2) is C for each to the digits
+    // of a double: its equations are alike, and C is named, not the points.
+    const std::vector<TResidualDistribution::TNode> apart = {{0.0, 0.0, {0.001, 0.0, 0.0}},
+                                                             {300.0, 0.0, {-0.002, 0.0, 0.0}},
+                                                             {0.0, 400.0, {0.003, 0.0, 0.0}}};
+    errorText.clear();
+    EXPECT_FALSE(multiquadric.Prepare({TMethod::kMultiquadric, 1e12}, apart, errorText));
+    EXPECT_EQ(errorText, "Error : the multiquadric distribution cannot be solved with C = 1e+12 "
+                         "m: so far beyond the distances between the common points (at most 500 "
+                         "m) C makes their equations alike; take a smaller C or --distribute "
+                         "idw\n");
+    errorText.clear();
+    EXPECT_TRUE(multiquadric.Prepare({TMethod::kMultiquadric, 1e3}, apart, errorText)) << errorText;
 
     std::vector<TResidualDistribution::TNode> many(TResidualDistribution::kMaxMultiquadricNodes +
                                                    1);

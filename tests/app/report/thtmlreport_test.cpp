@@ -13,6 +13,7 @@
 #include "app/tmainrun.h"
 #include "app/ttempdirectory.h"
 #include "report/thtmlreport.h"
+#include "tutf8.h"
 
 namespace kelvo {
 namespace {
@@ -160,6 +161,70 @@ TEST(HtmlReport, ListsTheFirstCarriedPointsAndCountsTheOthers) {
         EXPECT_NE(text.find(c.line), std::string::npos) << text;
         EXPECT_NE(text.find("site.json"), std::string::npos) << text;
         EXPECT_NE(text.find("site.COO"), std::string::npos) << text;
+    }
+}
+
+// The three tables of the common points stop after kMaxCommonRows rows each, as that of the
+// carried points does (a million common points would make a page of hundreds of megabytes);
+// a line after each counts the others.
+TEST(HtmlReport, CutsTheTablesOfManyCommonPoints) {
+    const std::size_t max = THtmlReport::kMaxCommonRows;
+    TTempDirectory directory;
+    std::string active;
+    std::string passive;
+    for (std::size_t i = 0; i < max + 2; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        const std::string x = std::to_string(i % 100);
+        const std::string y = std::to_string(i / 100);
+        const std::string z = std::to_string(i % 7);
+        passive += name + " " + x + " " + y + " " + z + "\n";
+        active += name + " " + x + " " + y + " " + z + (i % 3 == 0 ? ".001" : "") + "\n";
+    }
+    const TRun run = RunMain({"--report", WriteProject(directory, active, passive)});
+    ASSERT_EQ(run.result, 0) << run.err;
+    const std::string html = TTempDirectory::Read(directory / "site.html");
+    for (const char* table : {"residus", "tests", "erreurs"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(BodyRows(html, std::string("table-") + table), max);
+        const std::size_t line = html.find(std::string("<p class=\"reste\" id=\"reste-") + table);
+        ASSERT_NE(line, std::string::npos);
+        const std::string text = html.substr(line, html.find("</p>", line) - line);
+        EXPECT_NE(text.find("\xE2\x80\xA6 et 2 autres points, "), std::string::npos) << text;
+        EXPECT_NE(text.find("site.KLV"), std::string::npos) << text;
+    }
+}
+
+// File names reach the report as the system has them: a UTF-8 name (as names are on this
+// platform) once, not converted again as if it were Latin-1; a name that is no UTF-8 (an
+// overlong form of "/") read as Latin-1; the page is UTF-8 throughout.
+TEST(HtmlReport, WritesFileNamesAsUtf8) {
+    const struct {
+        std::string stem;
+        std::string shown;
+    } cases[] = {{"C\xC3\xB4te", "C\xC3\xB4te"}, {"x\xC0\xAF", "x\xC3\x80\xC2\xAF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        TTempDirectory directory;
+        std::string passive = "A 0 0 0\nB 100 0 1\nC 100 100 2\nD 0 100 3\nE 50 50 10\n";
+        for (std::size_t i = 0; i <= THtmlReport::kMaxCarriedRows; ++i) {
+            passive += "N" + std::to_string(i) + " " + std::to_string(i % 100) + " " +
+                       std::to_string(i / 100) + " 1\n";
+        }
+        directory.Write(c.stem + ".ACT", kTitle + "\n0.05\nA 0 0 0.001\nB 100 0 1\n"
+                                                  "C 100 100 2.001\nD 0 100 3\nE 50 50 10.002\n");
+        directory.Write(c.stem + ".PAS", passive);
+        const std::string site = directory / c.stem;
+        const TRun run = RunMain(
+            {"--report", directory.Write("project.nam", site + "\nACT\n" + site + "\nPAS\n")});
+        ASSERT_EQ(run.result, 0) << run.err;
+        const std::string html = TTempDirectory::Read(site + ".html");
+        EXPECT_TRUE(TUtf8::IsValid(html));
+        EXPECT_NE(html.find(c.shown + ".ACT"), std::string::npos);
+        const std::size_t line = html.find("<p class=\"reste\" id=\"reste\"");
+        ASSERT_NE(line, std::string::npos);
+        const std::string text = html.substr(line, html.find("</p>", line) - line);
+        EXPECT_NE(text.find("(" + c.shown + ".json"), std::string::npos) << text;
+        EXPECT_NE(text.find("(" + c.shown + ".COO)"), std::string::npos) << text;
     }
 }
 

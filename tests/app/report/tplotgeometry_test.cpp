@@ -40,6 +40,65 @@ TEST(TPlotGeometryTest, RoundsScalesDownToOneTwoOrFiveTimesAPowerOfTen) {
     }
 }
 
+// Carried points given by a source are read, not held: the geometry holds the points it
+// draws only (at most one a cell of the thinning grid), and places them as it would have
+// placed the same points given whole, with the map and the ellipses' scale of all of them
+// (the largest ellipse belongs to a point that is not drawn).
+TEST(TPlotGeometryTest, ThinsCarriedPointsAsItReadsThem) {
+    using TKind = TPlotGeometry::TKind;
+    const std::size_t count = 50000;
+    const auto carried = [](std::size_t i) {
+        TPlotGeometry::TPoint point{TKind::kCarried,
+                                    0.37 * static_cast<double>(i % 1000),
+                                    0.53 * static_cast<double>(i / 1000),
+                                    {0.001, -0.002, 0.0},
+                                    0,
+                                    i};
+        point.fEllipse[0] = i == count - 1 ? 0.02 : 0.005;
+        point.fEllipse[1] = 0.003;
+        point.fEllipse[2] = 30.0;
+        return point;
+    };
+    const std::vector<TPlotGeometry::TPoint> common = {
+        {TKind::kAccepted, 10.0, 10.0, {0.002, 0.001, 0.003}, 2, 0},
+        {TKind::kAccepted, 300.0, 20.0, {-0.001, 0.002, -0.001}, 2, 1},
+        {TKind::kRejected, 150.0, 25.0, {0.04, 0.02, 0.01}, 2, 2}};
+    std::vector<TPlotGeometry::TPoint> whole;
+    for (std::size_t i = 0; i < count; ++i) {
+        whole.push_back(carried(i));
+    }
+    whole.insert(whole.end(), common.begin(), common.end());
+    TPlotGeometry::TPointSource source;
+    source.fCount = count;
+    source.fPosition = [&carried](std::size_t i, double& x, double& y) {
+        const TPlotGeometry::TPoint point = carried(i);
+        x = point.fX;
+        y = point.fY;
+        return true;
+    };
+    source.fPoint = carried;
+    source.fLargestEllipse = 0.02;
+
+    const TPlotGeometry given(whole, 3);
+    const TPlotGeometry read(common, 3, &source);
+    const std::size_t drawn = read.DrawnCount(TKind::kCarried);
+    EXPECT_GT(drawn, 100U);
+    EXPECT_LE(drawn, std::size_t(TPlotGeometry::kThinningColumns) * TPlotGeometry::kThinningRows);
+    EXPECT_EQ(read.Points().size(), common.size() + drawn);
+    EXPECT_EQ(read.Scale(), given.Scale());
+    EXPECT_EQ(read.EllipseScale(), given.EllipseScale());
+    ASSERT_EQ(read.Placed().size(), given.Placed().size());
+    for (std::size_t i = 0; i < read.Placed().size(); ++i) {
+        const TPlotGeometry::TPlaced& a = read.Placed()[i];
+        const TPlotGeometry::TPlaced& b = given.Placed()[i];
+        ASSERT_EQ(read.Points()[a.fPoint].fTag, given.Points()[b.fPoint].fTag) << i;
+        EXPECT_EQ(a.fX, b.fX);
+        EXPECT_EQ(a.fY, b.fY);
+        EXPECT_EQ(a.fArrow.fDx, b.fArrow.fDx);
+        EXPECT_EQ(a.fEllipse.fRx, b.fEllipse.fRx);
+    }
+}
+
 // A network 1000 by 700 m with a cluster of common points 5 to 25 m apart (1 to 4 mm of
 // paper) whose DZ of some millimetres stand as bars of several millimetres, a rejected point
 // and a carried one among them; PF102's bar, 4 mm right of PF101 and 6 mm down, stands where

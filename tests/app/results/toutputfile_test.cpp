@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "app/ttempdirectory.h"
 #include "results/toutputfile.h"
@@ -66,16 +70,31 @@ TEST(TOutputFileTest, AnExitWhileWritingRemovesTheTemporaryFile) {
     EXPECT_EQ(directory.Entries(), std::set<std::string>{"site.KLV"});
 }
 
+// A name that cannot be written, or whose file is no regular file (directly or through a
+// link: a rename would put a regular file in the place of a FIFO, a socket or the system's
+// /dev/null), is refused with the reason before anything is written.
 TEST(TOutputFileTest, RefusesNamesThatCannotBeWritten) {
     TTempDirectory directory;
     std::filesystem::create_directory(directory / "site.COO");
     directory.Write("plain", "");
+    ASSERT_EQ(mkfifo((directory / "site.PUN").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", directory / "site.KLV");
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketName = directory / "site.svg";
+    ASSERT_LT(socketName.size(), sizeof address.sun_path);
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketName.c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     struct TCase {
         std::string finalName;
         std::string reason;
     };
     for (const TCase& c :
          {TCase{directory / "site.COO", "Is a directory"},
+          TCase{directory / "site.PUN", "is a FIFO, not a regular file"},
+          TCase{directory / "site.KLV", "is a character device, not a regular file"},
+          TCase{socketName, "is a socket, not a regular file"},
           TCase{directory / "missing/site.COO", "No such file or directory"},
           TCase{directory / "plain/site.COO", "Not a directory"}, TCase{"", "no file name"}}) {
         SCOPED_TRACE(c.finalName);
@@ -85,7 +104,12 @@ TEST(TOutputFileTest, RefusesNamesThatCannotBeWritten) {
         EXPECT_EQ(reason, c.reason);
         EXPECT_FALSE(output.Commit(reason));
     }
-    EXPECT_EQ(directory.Entries(), (std::set<std::string>{"plain", "site.COO"}));
+    close(listening);
+    EXPECT_EQ(directory.Entries(),
+              (std::set<std::string>{"plain", "site.COO", "site.KLV", "site.PUN", "site.svg"}));
+    struct stat status {};
+    ASSERT_EQ(stat("/dev/null", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
 }
 
 TEST(TOutputFileTest, ShortensTheTemporaryNameOfAVeryLongName) {
