@@ -18,6 +18,7 @@
 #include "tconcurrenttasks.h"
 #include "tconsoletext.h"
 #include "tproject.h"
+#include "ttablerun.h"
 
 namespace kelvo {
 
@@ -133,7 +134,8 @@ int TApplication::Run() {
         return 2;
     }
 
-    int result = RunProject(LocationOf(fProjectFileName));
+    int result =
+        fOptions.fTables.IsGiven() ? RunTables() : RunProject(LocationOf(fProjectFileName));
     // Control bytes of names go to the terminal escaped (the listing keeps them as read).
     const auto console = [](const std::string& text) { return TConsoleText::Escaped(text, true); };
     if (result == 0 &&
@@ -193,6 +195,26 @@ bool TApplication::CleanUpAfterInterruptedRuns(const std::string& activeName) {
     return true;
 }
 
+int TApplication::RunTables() {
+    TTableRun tables(*fProject, fOptions.fTables);
+    if (!tables.FindInputs(fErr)) {
+        return 1;
+    }
+    const std::string stem = tables.ResultStem();
+    SetResultFiles(stem);
+    const std::string collisions = OutputCollisions(
+        stem, {{"new table", fOptions.fTables.fNew}, {"old table", fOptions.fTables.fOld}});
+    if (!collisions.empty()) {
+        fProject->SetErrorText(fProject->GetErrorText() + collisions);
+        return 1;
+    }
+    if (!CleanUpAfterInterruptedRuns(stem + "KLV")) {
+        // Another run is replacing the result files in this folder.
+        return 5;
+    }
+    return tables.Read();
+}
+
 int TApplication::RunProject(const TFileLocation& projectFile) {
     if (!fProject) {
         fProject = std::make_unique<TProject>();
@@ -233,23 +255,12 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
     }
 
     const std::string activeName = activeFile.GetFullName();
-    project.SetListingFile(LocationOf(OutputName(activeName, "KLV")));
-    project.SetPunchFile(LocationOf(OutputName(activeName, "PUN")));
-    project.SetCoordinatesFile(LocationOf(OutputName(activeName, "COO")));
-    if (fOptions.fJsonReport) {
-        project.SetReportFile(LocationOf(OutputName(activeName, "json")));
-    }
-    if (fOptions.fPlot) {
-        project.SetPlotFile(LocationOf(OutputName(activeName, "svg")));
-    }
-    if (fOptions.fDistribution.fMethod != TResidualDistribution::TMethod::kNone) {
-        project.SetDistribution(fOptions.fDistribution, LocationOf(OutputName(activeName, "CDR")));
-    }
-    if (fOptions.fHtmlReport) {
-        project.SetHtmlReportFile(LocationOf(OutputName(activeName, "html")));
-    }
+    const std::string stem = OutputName(activeName, "");
+    SetResultFiles(stem);
     const std::string collisions =
-        OutputCollisions(projectName, activeName, passiveFile.GetFullName());
+        OutputCollisions(stem, {{"active file", activeName},
+                                {"passive file", passiveFile.GetFullName()},
+                                {"project file", projectName}});
     if (!collisions.empty()) {
         project.SetErrorText(project.GetErrorText() + collisions);
         return 1;
@@ -261,36 +272,49 @@ int TApplication::RunProject(const TFileLocation& projectFile) {
     return project.ReadInputs(activeFile, passiveFile);
 }
 
-std::string TApplication::OutputCollisions(const std::string& projectName,
-                                           const std::string& activeName,
-                                           const std::string& passiveName) const {
-    std::vector<std::string> outputs = {OutputName(activeName, "KLV"),
-                                        OutputName(activeName, "PUN"),
-                                        OutputName(activeName, "COO")};
+void TApplication::SetResultFiles(const std::string& stem) {
+    TProject& project = *fProject;
+    project.SetListingFile(LocationOf(stem + "KLV"));
+    project.SetPunchFile(LocationOf(stem + "PUN"));
+    project.SetCoordinatesFile(LocationOf(stem + "COO"));
     if (fOptions.fJsonReport) {
-        outputs.push_back(OutputName(activeName, "json"));
+        project.SetReportFile(LocationOf(stem + "json"));
     }
     if (fOptions.fPlot) {
-        outputs.push_back(OutputName(activeName, "svg"));
+        project.SetPlotFile(LocationOf(stem + "svg"));
     }
     if (fOptions.fDistribution.fMethod != TResidualDistribution::TMethod::kNone) {
-        outputs.push_back(OutputName(activeName, "CDR"));
+        project.SetDistribution(fOptions.fDistribution, LocationOf(stem + "CDR"));
     }
     if (fOptions.fHtmlReport) {
-        outputs.push_back(OutputName(activeName, "html"));
+        project.SetHtmlReportFile(LocationOf(stem + "html"));
     }
-    std::vector<std::pair<const char*, const std::string*>> inputs = {
-        {"active file", &activeName},
-        {"passive file", &passiveName},
-        {"project file", &projectName}};
+}
+
+std::string TApplication::OutputCollisions(
+    const std::string& stem, const std::vector<std::pair<std::string, std::string>>& given) const {
+    std::vector<std::string> outputs = {stem + "KLV", stem + "PUN", stem + "COO"};
+    if (fOptions.fJsonReport) {
+        outputs.push_back(stem + "json");
+    }
+    if (fOptions.fPlot) {
+        outputs.push_back(stem + "svg");
+    }
+    if (fOptions.fDistribution.fMethod != TResidualDistribution::TMethod::kNone) {
+        outputs.push_back(stem + "CDR");
+    }
+    if (fOptions.fHtmlReport) {
+        outputs.push_back(stem + "html");
+    }
+    std::vector<std::pair<std::string, std::string>> inputs = given;
     if (!fOptions.fSigmaFile.empty()) {
-        inputs.emplace_back("sigma file", &fOptions.fSigmaFile);
+        inputs.emplace_back("sigma file", fOptions.fSigmaFile);
     }
     std::string messages;
     for (const std::string& output : outputs) {
         for (const auto& [what, input] : inputs) {
-            if (TFileCheck::IsSameFile(output, *input)) {
-                messages += "The result file \"" + output + "\" is the " + what + " \"" + *input +
+            if (TFileCheck::IsSameFile(output, input)) {
+                messages += "The result file \"" + output + "\" is the " + what + " \"" + input +
                             "\": give the input file another name\n";
                 break;
             }

@@ -4,6 +4,8 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "estimation/thypothesistests.h"
 #include "projectframework/streamformatters/tfilelocation.h"
@@ -58,6 +60,12 @@ class TProject;
 // that is the active, passive, project or sigma file (the same file after following links) stops
 // the run before anything is read or written: one line per such file names both, exit code 1.
 //
+// With --new and --old (TTableOptions) two point tables stand for the project file and its
+// input files (TTableRun): the result files are named after the new table (or --output), the
+// same checks and clean-up come first, and the table run's problems give the exit codes 3 (the
+// new table) and 1 (the old table, a coordinate reference system, a point that does not
+// convert).
+//
 // Destroying the application deletes the project and releases the reference-system
 // registry.
 class TApplication {
@@ -108,11 +116,20 @@ private:
     // The settings of the hypothesis tests from the options.
     TTestSettings TestSettings() const;
 
-    // For each result file of the run (with the options' files) that is the active, passive
-    // or project file: "The result file \"<name>\" is the active file \"<name>\": give the
-    // input file another name" and a line feed. Empty when none is.
-    std::string OutputCollisions(const std::string& projectName, const std::string& activeName,
-                                 const std::string& passiveName) const;
+    // The run from two point tables (--new, --old: TTableRun) in place of RunProject: the
+    // inputs found, the result files named and checked against them, the interrupted runs
+    // cleaned up, the tables read; its result as RunProject's (0, 1, 5 when another run
+    // replaces the result files, or 3 for the new table).
+    int RunTables();
+    // Sets the project's result files (with the options' files): stem + "KLV" and so on.
+    void SetResultFiles(const std::string& stem);
+    // For each result file of the run (stem + extension, with the options' files) that is one
+    // of the inputs given (what they are and their names) or the sigma file: "The result file
+    // \"<name>\" is the active file \"<name>\": give the input file another name" and a line
+    // feed. Empty when none is.
+    std::string
+    OutputCollisions(const std::string& stem,
+                     const std::vector<std::pair<std::string, std::string>>& given) const;
 
     std::string fProjectFileName;
     std::ostream& fOut;

@@ -62,7 +62,7 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments, const char* 
                 return;
             }
             const std::string name = argument.substr(0, argument.find('='));
-            if (IsValueOption(name)) {
+            if (IsValueOption(name) || TTableOptions::IsValueOption(name)) {
                 if (haveProjectFile) {
                     fail("option '" + name + "' after the project file");
                     return;
@@ -91,6 +91,7 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments, const char* 
                                  : argument == "--plot"             ? &fOptions.fPlot
                                  : argument == "--report"           ? &fOptions.fHtmlReport
                                  : argument == "--apriori-variance" ? &fOptions.fAprioriVariance
+                                 : TTableOptions::IsFlag(argument)  ? &fOptions.fTables.fScaleFixed
                                                                     : nullptr;
             if (option == nullptr) {
                 fail("unknown option '" + argument + "'");
@@ -113,6 +114,11 @@ void TCommandLine::Parse(const std::vector<std::string>& arguments, const char* 
         }
         fProjectFile = argument;
         haveProjectFile = true;
+    }
+    const std::string tables = fOptions.fTables.Check(haveProjectFile);
+    if (!tables.empty()) {
+        fail(tables);
+        return;
     }
     if (fOptions.fAprioriVariance && fOptions.fSigmaNew.empty() && fOptions.fSigmaOld.empty() &&
         fOptions.fSigmaFile.empty()) {
@@ -158,6 +164,9 @@ bool TCommandLine::IsValueOption(const std::string& name) {
 }
 
 std::string TCommandLine::SetValueOption(const std::string& name, const std::string& value) {
+    if (TTableOptions::IsValueOption(name)) {
+        return fOptions.fTables.Set(name, value);
+    }
     if (name == "--threads") {
         std::size_t count = 0;
         if (!ParseThreadCount(value, count)) {
@@ -206,13 +215,18 @@ std::string TCommandLine::SetValueOption(const std::string& name, const std::str
 }
 
 std::string TCommandLine::Usage() {
-    return "Usage: kelvo [--json] [--plot] [--report] [options] [--] [PROJECT_FILE]\n"
+    return std::string(
+               "Usage: kelvo [--json] [--plot] [--report] [options] [--] [PROJECT_FILE]\n") +
+           TTableOptions::Usage() +
            "       kelvo --help | --version\n"
            "Estimates the 3D similarity transformation between two coordinate systems from\n"
            "common points. PROJECT_FILE (default: the file c:\\temp\\file.nam in the current\n"
            "directory) names the active file (points in the new system) and the passive file\n"
            "(points in the old system). Writes the results listing (.KLV), the punch file\n"
-           "(.PUN) and the coordinates file (.COO) beside the active file.\n"
+           "(.PUN) and the coordinates file (.COO) beside the active file. --new and --old\n"
+           "give the points as tables (CSV, a header row naming the columns) instead, in the\n"
+           "frame of --frame or in coordinate reference systems that PROJ knows (--crs-new,\n"
+           "--crs-old: EPSG:4937, a PROJ string, a WKT file).\n"
            "  --json  also write the quality report (.json) beside them\n"
            "  --plot  also write the residual plot (.svg) beside them\n"
            "  --report  also write the report for people (.html, with the plot) beside them\n"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "estimation/tresidualdistribution.h"
+#include "ttableoptions.h"
 
 namespace kelvo {
 
@@ -37,6 +38,8 @@ struct TRunOptions {
     // worker thread); 0, the default, leaves the program's choice (the hardware's threads).
     // The results are the same for every N.
     std::size_t fThreads = 0;
+    // --new, --old and the options of a run from two point tables instead of a project file.
+    TTableOptions fTables;
 };
 
 // The program's command line:
@@ -44,6 +47,8 @@ struct TRunOptions {
 //                          runs the project file, by default "c:\temp\file.nam" (a file of
 //                          that literal name in the current directory); "--" ends the
 //                          options, for a name that starts with "-"
+//   kelvo [OPTIONS] --new NEW --old OLD --tolerance T ...
+//                          runs two point tables instead of a project file (TTableOptions)
 //   kelvo --help           prints the usage to standard output
 //   kelvo --version        prints the version to standard output
 // OPTIONS are --json, --plot, --report and --apriori-variance, and the options with a value, given

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "crs/tcrsrun.h"
 #include "estimation/tcomputationwarnings.h"
 #include "estimation/tgeometrywarnings.h"
 #include "input/tfilecheck.h"
@@ -83,6 +84,10 @@ bool TProject::SetUpPrecision(const std::string& sigmaNew, const std::string& si
                          fWarnings, fErrorText);
 }
 
+void TProject::SetCrs(std::unique_ptr<TCrsRun> crs) {
+    fCrs = std::move(crs);
+}
+
 void TProject::Compute() {
     if (fSigmas.IsGiven()) {
         fComputation.SetPrecision(
@@ -90,6 +95,16 @@ void TProject::Compute() {
                 fSigmas.Get(name, TSigmaFile::kNew, sigmaNew);
                 fSigmas.Get(name, TSigmaFile::kOld, sigmaOld);
             });
+        if (fCrs != nullptr) {
+            // The points are x, y, z of the computation frame; their standard deviations are
+            // along their CRS's horizontal and vertical axes at them.
+            const TCrsRun& crs = *fCrs;
+            fComputation.SetCovarianceRule([&crs](const TSpatialPoint& point, bool newSystem,
+                                                  const double sigma[3],
+                                                  double(&covariance)[3][3]) {
+                return crs.PointCovariance(point, newSystem, sigma, covariance);
+            });
+        }
     }
     int transformCount = fTransformList.GetPointCount();
     try {
@@ -139,6 +154,7 @@ bool TProject::WriteResults() {
                              fComputation.GetModel().BuildTransformation(),
                              TRefSystemFactory::Instance().FrameById(0));
             fErrorText += UncarriedPointMessages();
+            fDistributed.SetCrs(fCrs.get());
             if (fErrorText.empty() && IsDistributing() &&
                 fDistributed.Prepare(fDistributionSettings, fActivePointFile,
                                      fComputation.GetModel(), fErrorText)) {
@@ -324,12 +340,14 @@ bool TProject::WriteResultFile(TResultFile file, const TFileLocation& output,
     case TResultFile::kErrorReport: {
         TResultsListing listing;
         listing.SetOutputLocation(output);
+        listing.SetCrs(fCrs.get());
         return listing.WriteErrorReport(fTitle, fTolerance, fActivePointFile, fErrorText, reason);
     }
     case TResultFile::kResultsListing: {
         TResultsListing listing;
         listing.SetOutputLocation(output);
         listing.SetCarriedPoints(&fCarried);
+        listing.SetCrs(fCrs.get());
         const bool written = listing.WriteResults(fTitle, fTolerance, fActivePointFile,
                                                   fPassivePointFile, model, fTransformList, reason);
         notes.fPointFailure = listing.GetPointFailure();
@@ -339,6 +357,7 @@ bool TProject::WriteResultFile(TResultFile file, const TFileLocation& output,
         TPunchWriter punch;
         punch.SetOutputLocation(output);
         punch.SetCarriedPoints(&fCarried);
+        punch.SetCrs(fCrs.get());
         const bool written = punch.Write(fTitle, fTolerance, fActivePointFile, fPassivePointFile,
                                          model, fTransformList, reason);
         notes.fPointFailure = punch.GetPointFailure();
@@ -349,6 +368,7 @@ bool TProject::WriteResultFile(TResultFile file, const TFileLocation& output,
         coordinates.SetOutputLocation(output);
         coordinates.SetCarriedPoints(&fCarried);
         coordinates.SetWarnings(&notes.fWarnings);
+        coordinates.SetCrs(fCrs.get());
         const bool written = coordinates.Write(fTitle, fTolerance, fActivePointFile,
                                                fPassivePointFile, model, fTransformList, reason);
         notes.fPointFailure = coordinates.GetPointFailure();
@@ -359,6 +379,7 @@ bool TProject::WriteResultFile(TResultFile file, const TFileLocation& output,
         coordinates.SetOutputLocation(output);
         coordinates.SetCarriedPoints(&fCarried);
         coordinates.SetDistribution(&fDistributed);
+        coordinates.SetCrs(fCrs.get());
         const bool written = coordinates.Write(fTitle, fTolerance, fActivePointFile,
                                                fPassivePointFile, model, fTransformList, reason);
         notes.fPointFailure = coordinates.GetPointFailure();
@@ -369,8 +390,9 @@ bool TProject::WriteResultFile(TResultFile file, const TFileLocation& output,
     case TResultFile::kHtmlReport: {
         std::ofstream stream(output.GetFullName(), std::ios::binary | std::ios::trunc);
         errno = 0;
-        const TRunOutcome run{*this,    fComputation,  fCarried,
-                              &fSigmas, fTestSettings, IsDistributing() ? &fDistributed : nullptr};
+        const TRunOutcome run{*this,     fComputation,  fCarried,
+                              &fSigmas,  fTestSettings, IsDistributing() ? &fDistributed : nullptr,
+                              fCrs.get()};
         if (file == TResultFile::kQualityReport) {
             TQualityReport::Write(run, stream);
         } else if (file == TResultFile::kResidualPlot) {

@@ -2,6 +2,7 @@
 #define KELVO_APP_TPROJECT_H
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 
 namespace kelvo {
 
+class TCrsRun;
 class TListingWriter;
 
 // Everything of one run: its inputs and messages (TProjectInputs: the three point files,
@@ -100,6 +102,15 @@ public:
     bool SetUpPrecision(const std::string& sigmaNew, const std::string& sigmaOld,
                         const std::string& sigmaFile);
     const TSigmaFile& GetSigmas() const { return fSigmas; }
+    // The precision to fill before SetUpPrecision (the standard deviations of point tables).
+    TSigmaFile& GetSigmaValues() { return fSigmas; }
+
+    // A run in coordinate reference systems (a run from tables with --crs-new and --crs-old):
+    // the points of both files are in its computation frame, the a-priori standard deviations
+    // are along each CRS's horizontal and vertical axes (TCrsRun::Covariance), and the result
+    // files and reports give the new CRS's coordinates. Null for other runs.
+    void SetCrs(std::unique_ptr<TCrsRun> crs);
+    const TCrsRun* GetCrs() const { return fCrs.get(); }
     // The settings of the hypothesis tests (--alpha, --power, --confidence). With an a-priori
     // precision, WriteResults adds a warning for each point the test of a point flags, and the
     // report gives the tests.
@@ -231,6 +242,7 @@ private:
     TTestSettings fTestSettings;
     // The transform list carried into the new system once for the result files.
     TCarriedPoints fCarried;
+    std::unique_ptr<TCrsRun> fCrs;
 };
 
 } // namespace kelvo

@@ -6,7 +6,7 @@
 # DIR (default build-package/) is set up as a release build of the program alone when it is
 # not configured yet; scripts/test.sh passes its release build folder. The checks:
 #   - the fields: Package kelvo, Version the CMake project's, Depends found by dpkg-shlibdeps
-#     (the C and C++ runtime libraries the program links);
+#     (the C and C++ runtime libraries and PROJ's library, which the program links);
 #   - the files: /usr/bin/kelvo, the manual page compressed as Debian does
 #     (/usr/share/man/man1/kelvo.1.gz), /usr/share/doc/kelvo/README.md;
 #   - apt on this machine can satisfy the Depends (a simulated install, nothing installed);
@@ -45,7 +45,7 @@ echo "package.sh: built $deb"
 [ "$(dpkg-deb -f "$deb" Package)" = kelvo ] || fail "the package is not named kelvo"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libc6 libstdc++6 libgcc-s1; do
+for library in libc6 libstdc++6 libgcc-s1 libproj25; do
   [[ ",$depends" == *", $library "* || ",$depends" == *",$library "* ]] ||
     fail "Depends ($depends) names no $library"
 done

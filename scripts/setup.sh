@@ -31,17 +31,19 @@ done
 
 # Debian packages. The program: compiler and build tools, Eigen (linear algebra),
 # nlohmann-json (the quality report), Boost.Math (header-only: the distributions of the
-# hypothesis tests). The tests: GoogleTest, GeographicLib (an independent
-# reference for geodetic conversions), PROJ's cct (proj-bin: applies the quality report's PROJ
-# string), python3-jsonschema (validates the reports), mandoc (the manual page's lint), xmllint
+# hypothesis tests), PROJ (libproj-dev, linked: the coordinate reference systems of a run
+# from tables). The tests: GoogleTest, GeographicLib (an independent
+# reference for geodetic conversions), PROJ's cct and projinfo (proj-bin: apply the quality
+# report's PROJ string, make the points of a change of datum) with its grids (proj-data: the
+# EGM96 geoid of the test in a projected CRS with heights above a geoid), python3-jsonschema (validates the reports), mandoc (the manual page's lint), xmllint
 # with the SVG 1.1 DTD and rsvg-convert (the residual plots), numpy and scipy (the independent
 # Gauss-Helmert adjustment that checks the weighted estimation), headless Chromium, tidy and
 # pdfinfo of poppler-utils (the report for people as a browser reads, validates and prints
 # it). The Debian package, which the tests check too: dpkg-dev (dpkg-shlibdeps finds its
 # Depends), file (CPack asks it which files are programs), man-db (man kelvo).
-packages=(g++ make cmake libeigen3-dev nlohmann-json3-dev libboost-math-dev)
+packages=(g++ make cmake libeigen3-dev nlohmann-json3-dev libboost-math-dev libproj-dev)
 if ((!program_only)); then
-  packages+=(libgtest-dev libgeographiclib-dev proj-bin python3-jsonschema mandoc libxml2-utils
+  packages+=(libgtest-dev libgeographiclib-dev proj-bin proj-data python3-jsonschema mandoc libxml2-utils
              w3c-sgml-lib librsvg2-bin python3-numpy python3-scipy chromium tidy poppler-utils)
   package=1
 fi

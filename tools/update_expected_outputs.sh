@@ -13,8 +13,26 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 program="$(realpath "${1:-build}")/kelvo"
 [ -x "$program" ] || { echo "update_expected_outputs.sh: no program at $program" >&2; exit 1; }
+# The example in national coordinate reference systems runs from its tables, with the
+# command of the README (Points in a national coordinate system).
+national=(--new examples/national/new.csv --old examples/national/old.csv
+          --crs-new EPSG:25832 --crs-old EPSG:31467 --tolerance 0.05
+          --sigma-new 3,6 --sigma-old 5,10
+          --title "Karlsruhe north, DHDN Gauss-Kruger 1994 against ETRS89 UTM 2026")
 for folder in examples/*/; do
   name="$(basename "$folder")"
+  if [ ! -f "$folder/project.nam" ]; then
+    work="$(mktemp -d)"
+    mkdir -p "$work/examples/$name"
+    cp "$folder"/*.csv "$work/examples/$name/"
+    (cd "$work" && "$program" "${national[@]}" >/dev/null)
+    mkdir -p "$folder/expected"
+    cp "$work/examples/$name/new.KLV" "$work/examples/$name/new.PUN" \
+       "$work/examples/$name/new.COO" "$folder/expected/"
+    rm -rf "$work"
+    echo "examples/$name/expected: KLV, PUN, COO"
+    continue
+  fi
   work="$(mktemp -d)"
   mkdir -p "$work/examples/$name"
   cp "$folder/project.nam" "$folder/site.ACT" "$folder/site.PAS" "$work/examples/$name/"

@@ -62,10 +62,14 @@ void TComputation::Compute(const TSpatialPointList& active, const TSpatialPointL
                 return;
             }
             TPointCovariance covariance;
-            if (!TPointCovariance::Propagate(*pair.GetActivePoint(), sigmas[0], cartesianFrame,
-                                             covariance.fNew) ||
-                !TPointCovariance::Propagate(*pair.GetPassivePoint(), sigmas[1], cartesianFrame,
-                                             covariance.fOld)) {
+            const auto propagate = [&](const TSpatialPoint& point, bool newSystem,
+                                       const double* sigma, double(&out)[3][3]) {
+                return fCovarianceRule
+                           ? fCovarianceRule(point, newSystem, sigma, out)
+                           : TPointCovariance::Propagate(point, sigma, cartesianFrame, out);
+            };
+            if (!propagate(*pair.GetActivePoint(), true, sigmas[0], covariance.fNew) ||
+                !propagate(*pair.GetPassivePoint(), false, sigmas[1], covariance.fOld)) {
                 errorText += "Point " + pair.GetNameText() +
                              ": its precision cannot be carried into the Cartesian frame\n";
                 return;

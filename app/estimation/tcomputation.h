@@ -18,6 +18,7 @@
 
 namespace kelvo {
 
+class TSpatialPoint;
 class TSpatialPointList;
 class TVReferenceFrame;
 
@@ -191,6 +192,12 @@ public:
     // fit, TRejection::fUnweighted). The sums form is not used. An empty lookup (the default)
     // leaves the unweighted estimation as it is.
     void SetPrecision(TPrecisionLookup lookup) { fPrecision = std::move(lookup); }
+    // How a point's standard deviations become the covariance of its coordinates in the
+    // Cartesian frame of the estimation, in place of TPointCovariance::Propagate (newSystem:
+    // the pair's active point); false when they cannot. Empty (the default): Propagate.
+    using TCovarianceRule = std::function<bool(const TSpatialPoint& point, bool newSystem,
+                                               const double sigma[3], double (&covariance)[3][3])>;
+    void SetCovarianceRule(TCovarianceRule rule) { fCovarianceRule = std::move(rule); }
     bool IsWeighted() const { return static_cast<bool>(fPrecision); }
     // The covariances of every observation (list order) of the last Compute; empty when
     // unweighted.
@@ -309,6 +316,7 @@ private:
     double fLargestNew = 0.0;
     double fLargestOld = 0.0;
     TPrecisionLookup fPrecision;
+    TCovarianceRule fCovarianceRule;
     std::vector<TPointCovariance> fCovariances;
 };
 

@@ -77,7 +77,8 @@ bool TResidualDistribution::Prepare(const TSettings& settings, std::vector<TNode
             for (int j = 0; j < size; ++j) {
                 const double dx = nodes[i].fX - nodes[j].fX;
                 const double dy = nodes[i].fY - nodes[j].fY;
-                phi.ElementRef(i, j) = std::sqrt(dx * dx + dy * dy + c2);
+                const double dz = nodes[i].fZ - nodes[j].fZ;
+                phi.ElementRef(i, j) = std::sqrt(dx * dx + dy * dy + dz * dz + c2);
             }
             for (int c = 0; c < 3; ++c) {
                 residuals.ElementRef(i, c) = nodes[i].fResidual[c];
@@ -109,7 +110,7 @@ bool TResidualDistribution::PassesThroughTheNodes() const {
     // micrometre.
     for (const TNode& node : fNodes) {
         double correction[3];
-        Correction(node.fX, node.fY, correction);
+        Correction(node.fX, node.fY, node.fZ, correction);
         for (int c = 0; c < 3; ++c) {
             if (!(std::fabs(correction[c] - node.fResidual[c]) <= kNodeTolerance)) {
                 return false;
@@ -149,14 +150,16 @@ std::string TResidualDistribution::MultiquadricFailure() const {
     return text;
 }
 
-void TResidualDistribution::Correction(double x, double y, double (&correction)[3]) const {
+void TResidualDistribution::Correction(double x, double y, double z,
+                                       double (&correction)[3]) const {
     correction[0] = correction[1] = correction[2] = 0.0;
     if (fSettings.fMethod == TMethod::kMultiquadric) {
         const double c2 = fSettings.fParameter * fSettings.fParameter;
         for (std::size_t i = 0; i < fNodes.size(); ++i) {
             const double dx = x - fNodes[i].fX;
             const double dy = y - fNodes[i].fY;
-            const double phi = std::sqrt(dx * dx + dy * dy + c2);
+            const double dz = z - fNodes[i].fZ;
+            const double phi = std::sqrt(dx * dx + dy * dy + dz * dz + c2);
             for (int c = 0; c < 3; ++c) {
                 correction[c] += fCoefficients[3 * i + c] * phi;
             }
@@ -176,14 +179,16 @@ void TResidualDistribution::Correction(double x, double y, double (&correction)[
     for (const TNode& node : fNodes) {
         const double dx = x - node.fX;
         const double dy = y - node.fY;
-        nearest = std::min(nearest, dx * dx + dy * dy);
+        const double dz = z - node.fZ;
+        nearest = std::min(nearest, dx * dx + dy * dy + dz * dz);
     }
     double weights = 0.0;
     double sum[3] = {0.0, 0.0, 0.0};
     for (const TNode& node : fNodes) {
         const double dx = x - node.fX;
         const double dy = y - node.fY;
-        const double squared = dx * dx + dy * dy;
+        const double dz = z - node.fZ;
+        const double squared = dx * dx + dy * dy + dz * dz;
         // (d_min^2 / d^2)^(K/2); at d = d_min = 0 the node is at the point.
         const double ratio = squared > 0.0 ? nearest / squared : nearest > 0.0 ? 0.0 : 1.0;
         const double w = k == 2.0 ? ratio : std::pow(ratio, 0.5 * k);

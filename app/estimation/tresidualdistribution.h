@@ -29,11 +29,14 @@ public:
         TMethod fMethod = TMethod::kNone;
         double fParameter = 0.0; // K or C
     };
-    // A common point: its plan position (x, y of H(x)) and its residual r = X - H(x).
+    // A common point: its plan position (x, y of H(x)) and its residual r = X - H(x); with a
+    // third coordinate z, the distances are those between points of space (the chords
+    // between the points' feet on an ellipsoid, for a run in coordinate reference systems).
     struct TNode {
         double fX;
         double fY;
         double fResidual[3];
+        double fZ = 0.0;
     };
     static constexpr std::size_t kMaxMultiquadricNodes = 4000;
     // How near the multiquadric must come to each node's residual (metres): a micrometre.
@@ -53,7 +56,11 @@ public:
     const TSettings& GetSettings() const { return fSettings; }
     std::size_t GetNodeCount() const { return fNodes.size(); }
     // The correction at the plan position (x, y), metres; zeros before Prepare.
-    void Correction(double x, double y, double (&correction)[3]) const;
+    void Correction(double x, double y, double (&correction)[3]) const {
+        Correction(x, y, 0.0, correction);
+    }
+    // The same at the position (x, y, z) of nodes with a third coordinate.
+    void Correction(double x, double y, double z, double (&correction)[3]) const;
 
 private:
     // Whether the multiquadric gives every node's residual to kNodeTolerance.

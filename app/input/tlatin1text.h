@@ -14,6 +14,9 @@ public:
     // two-byte sequence of the same code point (0xE9 "é" gives 0xC3 0xA9). Every byte string
     // is valid Latin-1, so the result is always valid UTF-8.
     static std::string ToUtf8(std::string_view latin1);
+    // The Latin-1 form of well-formed UTF-8 text (TInputEncoding tells): false, latin1
+    // unspecified, when it has a character beyond U+00FF, which Latin-1 cannot hold.
+    static bool FromUtf8(std::string_view utf8, std::string& latin1);
 };
 
 } // namespace kelvo

@@ -145,13 +145,14 @@ bool TSigmaFile::Read(const std::string& path, TWarningList& warnings, std::stri
             sigma[2] = sigma[1];
             sigma[1] = sigma[0];
         }
-        const auto [entry, added] = fEntries.try_emplace(fields[0]);
-        if (added) {
+        const auto entry = fEntries.try_emplace(fields[0]).first;
+        if (entry->second.fLine == 0) {
             entry->second.fLine = number;
             fOrder.push_back(fields[0]);
         }
         const int s = system == "new" ? kNew : kOld;
-        if (entry->second.fGiven[s]) {
+        // A value that a point table gave (no line) is replaced by the file's line.
+        if (entry->second.fGiven[s] && entry->second.fSystemLine[s] != 0) {
             // The first line counts, as the first record of a name does in the point files.
             warnings.Add("duplicate", "point " + fields[0] + " given again for the " + system +
                                           " system on line " + std::to_string(number) +
@@ -167,6 +168,15 @@ bool TSigmaFile::Read(const std::string& path, TWarningList& warnings, std::stri
         }
     }
     return true;
+}
+
+void TSigmaFile::SetPoint(const std::string& name, TSystem system, const double sigma[3]) {
+    TEntry& entry = fEntries[name];
+    entry.fGiven[system] = true;
+    for (int c = 0; c < 3; ++c) {
+        entry.fSigma[system][c] = sigma[c];
+    }
+    fHasPointValues = true;
 }
 
 bool TSigmaFile::HasOldErrors() const {

@@ -45,10 +45,17 @@ public:
     // regular file (or a link to one), or whose reading fails part way. Its warnings (the
     // encoding, a name and system given twice: "duplicate") join `warnings`.
     bool Read(const std::string& path, TWarningList& warnings, std::string& errorText);
+    // A point's standard deviations (metres) given elsewhere than in a sigma file (the
+    // columns of a point table), as if by a sigma file's line, before the sigma file is read:
+    // its line for the same name and system replaces them. A name given so is a point of the
+    // run and gets no warning "sigma-unknown-point".
+    void SetPoint(const std::string& name, TSystem system, const double sigma[3]);
     const std::string& GetPath() const { return fPath; }
 
     // Whether any a-priori precision was given: a default or a sigma file.
-    bool IsGiven() const { return fHasDefault[kNew] || fHasDefault[kOld] || !fPath.empty(); }
+    bool IsGiven() const {
+        return fHasDefault[kNew] || fHasDefault[kOld] || !fPath.empty() || fHasPointValues;
+    }
     // Whether some old-system standard deviation is above 0 (errors in both systems).
     bool HasOldErrors() const;
 
@@ -73,11 +80,12 @@ private:
     struct TEntry {
         bool fGiven[2] = {false, false};
         double fSigma[2][3] = {};
-        int fLine = 0;               // the first line that names the point
-        int fSystemLine[2] = {0, 0}; // the line that gave each system
+        int fLine = 0;               // the first line that names the point (0: none)
+        int fSystemLine[2] = {0, 0}; // the line that gave each system (0: a point table)
     };
 
     bool fHasDefault[2] = {false, false};
+    bool fHasPointValues = false;
     double fDefault[2][3] = {};
     std::string fPath;
     std::unordered_map<std::string, TEntry> fEntries;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "crs/tcrsrun.h"
 #include "estimation/tcarriedpoints.h"
 #include "estimation/tcomputation.h"
 #include "estimation/tweightedsimilarity.h"
@@ -13,7 +14,7 @@
 namespace kelvo {
 
 TCarriedPointFigures::TCarriedPointFigures(const TRunOutcome& run)
-    : fRun(run), fOutput(run.fInputs.GetActivePointFile(), run.fComputation.GetModel()),
+    : fRun(run), fOutput(run.fInputs.GetActivePointFile(), run.fComputation.GetModel(), run.fCrs),
       fRegion(run.fTestSettings.fConfidence) {
     if (!run.fInputs.GetErrorText().empty() || !run.fComputation.HasSolution()) {
         return;
@@ -29,9 +30,14 @@ bool TCarriedPointFigures::OldCovariance(const TRunOutcome& run, const TSpatialP
     }
     double sigma[3];
     run.fSigmas->Get(point.GetNameText(), TSigmaFile::kOld, sigma);
-    return (sigma[0] > 0.0 || sigma[1] > 0.0 || sigma[2] > 0.0) &&
-           TPointCovariance::Propagate(point, sigma, TRefSystemFactory::Instance().FrameById(0),
-                                       covariance);
+    if (!(sigma[0] > 0.0 || sigma[1] > 0.0 || sigma[2] > 0.0)) {
+        return false;
+    }
+    // In coordinate reference systems along the old CRS's horizontal and vertical axes.
+    return run.fCrs != nullptr
+               ? run.fCrs->PointCovariance(point, false, sigma, covariance)
+               : TPointCovariance::Propagate(
+                     point, sigma, TRefSystemFactory::Instance().FrameById(0), covariance);
 }
 
 TCarriedPointFigure TCarriedPointFigures::At(std::size_t place) const {

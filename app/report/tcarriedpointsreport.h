@@ -16,8 +16,10 @@ struct TRunOutcome;
 // and, with a residual distribution, "correction_mm": [dx, dy, dz] and "correction_length_mm"
 // before the closing brace.
 // new_m are the coordinates the coordinates file writes, unrounded, and the precision is that
-// of H(x) in those coordinates at the run's confidence (TCarriedPointFigures). A figure that
-// cannot be had is null. An empty array after a failed computation.
+// of H(x) in those coordinates at the run's confidence (TCarriedPointFigures); in coordinate
+// reference systems in metres along the new CRS's horizontal and vertical axes, and the
+// correction along its coordinates' directions, as the distributed file gives it. A figure
+// that cannot be had is null. An empty array after a failed computation.
 //
 // The points are taken in blocks of kBlock: a block's records are formatted on the threads
 // of TConcurrentTasks, one range each, and written in order, so that the memory stays

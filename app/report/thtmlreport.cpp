@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "crs/tcrsrun.h"
 #include "estimation/tcarriedpoints.h"
 #include "estimation/tcomputation.h"
 #include "input/tlatin1text.h"
@@ -24,6 +25,7 @@
 #include "report/tqualityreport.h"
 #include "report/tresidualplot.h"
 #include "report/twarningtexts.h"
+#include "results/tcoordinateswriter.h"
 #include "results/tdistributedcoordinates.h"
 #include "results/tlistingwriter.h"
 
@@ -336,13 +338,39 @@ void THtmlWriter::WriteRun() {
     Row("Fichier actif (nouveau syst\xC3\xA8me)", Text(fReport["active_file"]));
     Row("Fichier passif (ancien syst\xC3\xA8me)", Text(fReport["passive_file"]));
     const Json& transformation = Member(fReport, "transformation");
-    std::string frame = Text(fReport["frame_keyword"]);
-    if (transformation.is_object()) {
-        frame += transformation["frame"] == "ZCS"
-                     ? " (calcul dans le rep\xC3\xA8re cart\xC3\xA9sien ZCS)"
-                     : " (rep\xC3\xA8re cart\xC3\xA9sien local)";
+    const Json& computationFrame = Member(fReport, "computation_frame");
+    if (computationFrame.is_object()) {
+        // A run in coordinate reference systems: both CRSs and the frame of the computation.
+        for (const auto& [heading, member] :
+             {std::make_pair("Nouveau syst\xC3\xA8me (SRC)", "crs_new"),
+              std::make_pair("Ancien syst\xC3\xA8me (SRC)", "crs_old")}) {
+            const Json& crs = Member(fReport, member);
+            const Json& id = Member(crs, "id");
+            std::string text = Text(Member(crs, "name"));
+            if (id.is_object()) {
+                const Json& code = Member(id, "code");
+                text += " (" + Text(Member(id, "authority")) + ":" +
+                        (code.is_number_integer() ? std::to_string(code.get<long long>())
+                                                  : Text(code)) +
+                        ")";
+            }
+            Row(heading, text);
+        }
+        Row("Rep\xC3\xA8re du calcul",
+            computationFrame["kind"] == "geocentric"
+                ? std::string("g\xC3\xA9ocentrique X, Y, Z")
+                : "local est, nord, haut au centre du site (" +
+                      Number(computationFrame["latitude_deg"], 6) + ", " +
+                      Number(computationFrame["longitude_deg"], 6) + ")");
+    } else {
+        std::string frame = Text(fReport["frame_keyword"]);
+        if (transformation.is_object()) {
+            frame += transformation["frame"] == "ZCS"
+                         ? " (calcul dans le rep\xC3\xA8re cart\xC3\xA9sien ZCS)"
+                         : " (rep\xC3\xA8re cart\xC3\xA9sien local)";
+        }
+        Row("Syst\xC3\xA8me", frame);
     }
-    Row("Syst\xC3\xA8me", frame);
     Row("Pr\xC3\xA9"
         "cision (*PREC)",
         std::to_string(fPrecision) + " d\xC3\xA9"
@@ -683,20 +711,31 @@ void THtmlWriter::WriteCarriedPoints() {
     const double confidence = fReport["test_settings"]["confidence"].get<double>();
     // With a residual distribution, each point's correction in the distributed file.
     const TDistributedCoordinates* const distributed = fRun.fDistribution;
+    // The first two coordinates of a geographic CRS are degrees, written as the coordinates
+    // file writes them.
+    const bool degrees = fRun.fCrs != nullptr && fRun.fCrs->GetNew().IsGeographic();
+    // The third is a height but in a geocentric CRS.
+    const char* const height = fRun.fCrs == nullptr                                        ? fHeight
+                               : fRun.fCrs->GetNew().GetKind() == TCrs::TKind::kGeocentric ? "Z"
+                                                                                           : "H";
     fOut << "<section id=\"transformes\">\n<h2>Points transform\xC3\xA9s</h2>\n";
     BeginTable("table-transformes",
                std::string("<tr><th></th><th colspan=\"3\">Coordonn\xC3\xA9"
-                           "es (m)</th><th colspan=\"3\">\xC3\x89"
-                           "carts types (mm)</th><th colspan=\"3\">Ellipse horizontale \xC3\xA0 ") +
+                           "es (") +
+                   (degrees ? "\xC2\xB0, \xC2\xB0, m" : "m") +
+                   ")</th><th colspan=\"3\">\xC3\x89"
+                   "carts types (mm)</th><th colspan=\"3\">Ellipse horizontale \xC3\xA0 " +
                    Fixed(confidence * 100.0, 0) + "\xC2\xA0%</th>" +
                    (distributed ? "<th colspan=\"4\">Correction (mm)</th>" : "") +
-                   "</tr>\n<tr><th class=\"t\">Nom</th><th>X</th><th>Y</th><th>" + fHeight +
+                   "</tr>\n<tr><th class=\"t\">Nom</th>" +
+                   (degrees ? "<th>Longitude</th><th>Latitude</th>" : "<th>X</th><th>Y</th>") +
+                   "<th>" + height +
                    "</th><th>\xCF\x83<sub>x</sub></th><th>\xCF\x83<sub>y</sub></th><th>"
                    "\xCF\x83<sub>" +
-                   (fHeight[0] == 'Z' ? "z" : "h") +
+                   (height[0] == 'Z' ? "z" : "h") +
                    "</sub></th><th>a (mm)</th><th>b (mm)</th><th>Orientation (gon)</th>" +
                    (distributed ? std::string("<th>dx</th><th>dy</th><th>d") +
-                                      (fHeight[0] == 'Z' ? "z" : "h") + "</th><th>|d|</th>"
+                                      (height[0] == 'Z' ? "z" : "h") + "</th><th>|d|</th>"
                                 : std::string()) +
                    "</tr>\n");
     for (std::size_t i = 0; i < shown; ++i) {
@@ -704,7 +743,10 @@ void THtmlWriter::WriteCarriedPoints() {
         fOut << "<tr>";
         TextCell(Latin1(list[i].GetNameText()));
         for (int c = 0; c < 3; ++c) {
-            Cell(figure.fConverted ? Fixed(figure.fCoordinates[c], fPrecision) : kNone);
+            Cell(figure.fConverted
+                     ? Fixed(figure.fCoordinates[c],
+                             degrees && c < 2 ? TCoordinatesWriter::kAngleDecimals : fPrecision)
+                     : kNone);
         }
         const TPointPrecision& p = figure.fPrecision;
         for (int c = 0; c < 3; ++c) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "crs/tcrsrun.h"
 #include "estimation/tadjustmentstatistics.h"
 #include "estimation/tcomputation.h"
 #include "estimation/tcomputationwarnings.h"
@@ -274,8 +275,26 @@ Json StochasticModel(const TComputation& computation, const TSigmaFile* sigmas) 
     return model;
 }
 
+// A run in coordinate reference systems: each CRS as PROJJSON (null when PROJ cannot write
+// it), and the frame of the computation.
+void AddCrs(const TCrsRun& crs, Json& report) {
+    for (const auto& [member, system] :
+         {std::make_pair("crs_new", &crs.GetNew()), std::make_pair("crs_old", &crs.GetOld())}) {
+        const std::string json = system->GetProjJson();
+        report[member] = json.empty() ? Json(nullptr) : Json::parse(json, nullptr, false);
+    }
+    const TComputationFrame& frame = crs.GetFrame();
+    const double degrees = 180.0 / 3.14159265358979323846;
+    report["computation_frame"] = {
+        {"kind", crs.FrameName()},
+        {"origin_m", Json::array({Number(frame.GetOrigin()[0]), Number(frame.GetOrigin()[1]),
+                                  Number(frame.GetOrigin()[2])})},
+        {"latitude_deg", Number(frame.GetOriginLatitude() * degrees)},
+        {"longitude_deg", Number(frame.GetOriginLongitude() * degrees)}};
+}
+
 // "proj", "matrix_4x4", "inverse" and the frames.
-Json Transformation(const TSolution& solution, const TProjectInputs& inputs) {
+Json Transformation(const TSolution& solution, const TProjectInputs& inputs, const TCrsRun* crs) {
     const double m = solution.scale;
     Json matrix = Json::array();
     double inverseR[3][3];
@@ -301,8 +320,10 @@ Json Transformation(const TSolution& solution, const TProjectInputs& inputs) {
                                                         solution.angles[2], solution.t, m);
     transformation["matrix_4x4"] = matrix;
     transformation["inverse"] = Parameters(inverseAngles, inverseT, 1.0 / m);
-    transformation["frame"] = FrameOf(inputs.GetActivePointFile().GetFrameCode());
-    transformation["old_frame"] = FrameOf(inputs.GetPassivePointFile().GetFrameCode());
+    transformation["frame"] =
+        crs != nullptr ? crs->FrameName() : FrameOf(inputs.GetActivePointFile().GetFrameCode());
+    transformation["old_frame"] =
+        crs != nullptr ? crs->FrameName() : FrameOf(inputs.GetPassivePointFile().GetFrameCode());
     return transformation;
 }
 
@@ -385,6 +406,9 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
     report["precision"] = inputs.GetActivePointFile().GetPrecision();
     report["tolerance_m"] = Number(inputs.GetTolerance());
     report["scale_fixed"] = !scaleFree;
+    if (run.fCrs != nullptr) {
+        AddCrs(*run.fCrs, report);
+    }
     Json unpaired = Json::array();
     for (const std::string& name :
          TComputationWarnings::UnpairedPoints(inputs.GetActivePointFile().GetPointList(),
@@ -464,9 +488,10 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
 
     TTransformedPrecision precision;
     if (solved && precision.Compute(computation, run.fTestSettings.fAprioriVariance)) {
-        AddImagePrecision(
-            computation, precision, TOutputCoordinates(inputs.GetActivePointFile(), model),
-            TConfidenceRegion(run.fTestSettings.fConfidence), report["common_points"]);
+        AddImagePrecision(computation, precision,
+                          TOutputCoordinates(inputs.GetActivePointFile(), model, run.fCrs),
+                          TConfidenceRegion(run.fTestSettings.fConfidence),
+                          report["common_points"]);
     }
 
     Json rejections = Json::array();
@@ -493,7 +518,7 @@ nlohmann::ordered_json TQualityReport::Build(const TRunOutcome& run) {
     report["warnings"] = warnings;
 
     if (solved) {
-        report["transformation"] = Transformation(solution, inputs);
+        report["transformation"] = Transformation(solution, inputs, run.fCrs);
     }
     return report;
 }

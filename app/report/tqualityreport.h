@@ -19,7 +19,8 @@ struct TRunOutcome;
 // residuals; TAdjustmentStatistics), the active points without partner, the rejection log,
 // the iterations of each cycle, the run's warnings, the transformation for other tools (a
 // PROJ string, the 4 x 4 matrix and the inverse), the precision of every transformed point
-// (TTransformedPrecision) and, last, the carried points (TCarriedPointsReport). README.md lists
+// (TTransformedPrecision), in coordinate reference systems both CRSs as PROJJSON and the frame
+// of the computation, and, last, the carried points (TCarriedPointsReport). README.md lists
 // every member; docs/report.schema.json is its schema. Numbers are written at full double
 // precision; a figure that cannot be had is null. Names, the title and the messages are Latin-1 and
 // converted (TLatin1Text).

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "crs/tcrsrun.h"
 #include "estimation/tcarriedpoints.h"
 #include "estimation/tcomputation.h"
 #include "estimation/tconfidenceregion.h"
@@ -193,6 +194,13 @@ private:
     bool CarriedEllipse(std::size_t i, double (&ellipse)[3]) const;
     // A point's ellipse, when it has one.
     void WriteEllipse(const TPlotGeometry::TPlaced& placed);
+    // The map's plan position of a position of the computation: its x, y, or in a run in
+    // coordinate reference systems east and north at the site's centroid.
+    void PlanOf(const TPositionVector& position, double& x, double& y) const;
+    // A vector or a covariance at a position as the map draws it: as it is, or in a run in
+    // coordinate reference systems along the new CRS's horizontal axes and the vertical there.
+    void AlongPlan(const TPositionVector& at, double (&vector)[3]) const;
+    void AlongPlan(const TPositionVector& at, double (&covariance)[3][3]) const;
 
     void WriteMapFrame(const TPlotGeometry& geometry);
     void WritePoint(const TPlotGeometry& geometry, const TPlotGeometry::TPlaced& placed);
@@ -261,9 +269,11 @@ void TPlotWriter::GatherResiduals() {
                                     {0.0, 0.0, 0.0},
                                     0,
                                     i};
+        PlanOf(x, point.fX, point.fY);
         for (int c = 0; c < 3; ++c) {
             point.fD[c] = transformed.GetComponent(c) - x.GetComponent(c);
         }
+        AlongPlan(x, point.fD);
         point.fNameLength = Name(point).size();
         if (accepted) {
             ++fAcceptedCount;
@@ -291,6 +301,7 @@ void TPlotWriter::GatherEllipses() {
         fTransformedPrecision.Covariance(
             old, point.fTag < covariances.size() ? covariances[point.fTag].fOld : nullptr,
             covariance);
+        AlongPlan(observations[point.fTag].GetNewPosition(), covariance);
         fRegion->PlanEllipse(covariance, point.fEllipse[0], point.fEllipse[1], point.fEllipse[2]);
     }
     // The scale of the ellipses takes the largest of every carried point, drawn or not.
@@ -314,6 +325,7 @@ bool TPlotWriter::CarriedEllipse(std::size_t i, double (&ellipse)[3]) const {
     const bool oldErrors = TCarriedPointFigures::OldCovariance(fRun, carried[i], old);
     double covariance[3][3];
     fTransformedPrecision.CovarianceOfImage(image, oldErrors ? old : nullptr, covariance);
+    AlongPlan(position, covariance);
     fRegion->PlanEllipse(covariance, ellipse[0], ellipse[1], ellipse[2]);
     return true;
 }
@@ -327,6 +339,46 @@ void TPlotWriter::WriteEllipse(const TPlotGeometry::TPlaced& placed) {
          << P(ellipse.fRx) << "\" ry=\"" << P(ellipse.fRy) << "\" transform=\"rotate("
          << P(ellipse.fAngle) << " " << P(placed.fX) << " " << P(placed.fY)
          << ")\" fill=\"none\" stroke=\"" << kEllipseColour << "\" stroke-width=\"0.15\"/>";
+}
+
+void TPlotWriter::PlanOf(const TPositionVector& position, double& x, double& y) const {
+    if (fRun.fCrs == nullptr) {
+        x = position.GetComponent(0);
+        y = position.GetComponent(1);
+        return;
+    }
+    const double at[3] = {position.GetComponent(0), position.GetComponent(1),
+                          position.GetComponent(2)};
+    double plan[3];
+    fRun.fCrs->GetFrame().Plan(at, plan);
+    x = plan[0];
+    y = plan[1];
+}
+
+void TPlotWriter::AlongPlan(const TPositionVector& at, double (&vector)[3]) const {
+    const double position[3] = {at.GetComponent(0), at.GetComponent(1), at.GetComponent(2)};
+    double axes[3][3];
+    if (fRun.fCrs == nullptr ||
+        !fRun.fCrs->Axes(true, TCrsRun::TAxes::kHorizontal, position, axes)) {
+        return;
+    }
+    const double in[3] = {vector[0], vector[1], vector[2]};
+    for (int i = 0; i < 3; ++i) {
+        vector[i] = axes[i][0] * in[0] + axes[i][1] * in[1] + axes[i][2] * in[2];
+    }
+}
+
+void TPlotWriter::AlongPlan(const TPositionVector& at, double (&covariance)[3][3]) const {
+    const double position[3] = {at.GetComponent(0), at.GetComponent(1), at.GetComponent(2)};
+    double in[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            in[i][j] = covariance[i][j];
+        }
+    }
+    if (fRun.fCrs != nullptr) {
+        fRun.fCrs->AlongAxes(true, TCrsRun::TAxes::kHorizontal, position, in, covariance);
+    }
 }
 
 void TPlotWriter::GatherCarried() {
@@ -351,8 +403,7 @@ void TPlotWriter::GatherCarried() {
         if (!fCarried->Get(i, position)) {
             return false;
         }
-        x = position.GetComponent(0);
-        y = position.GetComponent(1);
+        PlanOf(position, x, y);
         return true;
     };
     fCarriedSource.fPoint = [this](std::size_t i) { return CarriedPoint(i); };
@@ -362,12 +413,19 @@ TPlotGeometry::TPoint TPlotWriter::CarriedPoint(std::size_t i) const {
     const double none = std::numeric_limits<double>::quiet_NaN();
     TPlotGeometry::TPoint point{TKind::kCarried, none, none, {0.0, 0.0, 0.0}, 0, i};
     TPositionVector position(0);
-    if (fCarried->Get(i, position)) {
-        point.fX = position.GetComponent(0);
-        point.fY = position.GetComponent(1);
+    const bool carried = fCarried->Get(i, position);
+    if (carried) {
+        PlanOf(position, point.fX, point.fY);
     }
     double correction[3];
     if (fRun.fDistribution != nullptr && fRun.fDistribution->GetCarried(i, correction)) {
+        if (fRun.fCrs != nullptr && carried) {
+            // Given along the new CRS's coordinates, which may not be horizontal.
+            const double at[3] = {position.GetComponent(0), position.GetComponent(1),
+                                  position.GetComponent(2)};
+            fRun.fDistribution->CorrectionAt(at, correction);
+            AlongPlan(position, correction);
+        }
         for (int c = 0; c < 3; ++c) {
             point.fD[c] = correction[c];
         }
@@ -393,6 +451,7 @@ void TPlotWriter::GatherActive() {
                                             {0.0, 0.0, 0.0},
                                             0,
                                             i};
+                PlanOf(position, point.fX, point.fY);
                 point.fNameLength = Name(point).size();
                 fPoints.push_back(point);
                 ++fActiveCount;
@@ -553,12 +612,14 @@ void TPlotWriter::WriteMapFrame(const TPlotGeometry& geometry) {
     for (const TPlotGeometry::TTick& tick : geometry.YTicks()) {
         Text(tick.fLabelX, tick.fLabelY, "tick", Fixed(tick.fValue, decimals), "end");
     }
-    Text(geometry.XAxisTitleX(), geometry.XAxisTitleY(), "axis", "X (m)", "middle");
+    // In coordinate reference systems the plan is east and north at the site's centroid.
+    const bool crs = fRun.fCrs != nullptr;
+    Text(geometry.XAxisTitleX(), geometry.XAxisTitleY(), "axis", crs ? "E (m)" : "X (m)", "middle");
     const double x = geometry.YAxisTitleX();
     const double y = geometry.YAxisTitleY();
     fOut << "<text x=\"" << P(x) << "\" y=\"" << P(y)
          << "\" class=\"axis\" text-anchor=\"middle\" transform=\"rotate(-90 " << P(x) << " "
-         << P(y) << ")\">Y (m)</text>\n";
+         << P(y) << ")\">" << (crs ? "N" : "Y") << " (m)</text>\n";
 }
 
 std::string TPlotWriter::Name(const TPlotGeometry::TPoint& point) const {
@@ -760,16 +821,18 @@ void TPlotWriter::WriteLegend(const TPlotGeometry& geometry) {
     }
 
     Text(x, legend.fPlan, "",
-         std::string("Plan : X, Y du ") +
-             (fRun.fInputs.GetActivePointFile().GetCoordinateKind() == 0 ? "rep\xE8re local"
-                                                                         : "rep\xE8re ZCS") +
-             " (m)");
+         fRun.fCrs != nullptr
+             ? std::string("Plan : E, N au centre du site (m)")
+             : std::string("Plan : X, Y du ") +
+                   (fRun.fInputs.GetActivePointFile().GetCoordinateKind() == 0 ? "rep\xE8re local"
+                                                                               : "rep\xE8re ZCS") +
+                   " (m)");
     y = legend.fAxes;
     fOut << "<path class=\"bar\" d=\"M" << P(x + 2.0) << "," << P(y + 10.0) << "V" << P(y + 2.0)
          << "l-0.8,1.6h1.6l-0.8,-1.6M" << P(x + 2.0) << "," << P(y + 10.0) << "H" << P(x + 10.0)
          << "l-1.6,-0.8v1.6l1.6,-0.8\"/>\n";
-    Text(x + 2.0, y + 0.5, "axis", "Y", "middle");
-    Text(x + 11.5, y + 11.0, "axis", "X");
+    Text(x + 2.0, y + 0.5, "axis", fRun.fCrs != nullptr ? "N" : "Y", "middle");
+    Text(x + 11.5, y + 11.0, "axis", fRun.fCrs != nullptr ? "E" : "X");
 }
 
 } // namespace

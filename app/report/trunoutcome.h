@@ -7,6 +7,7 @@ namespace kelvo {
 
 class TCarriedPoints;
 class TComputation;
+class TCrsRun;
 class TDistributedCoordinates;
 class TProjectInputs;
 class TSigmaFile;
@@ -25,6 +26,9 @@ struct TRunOutcome {
     TTestSettings fTestSettings = TTestSettings();
     // The residual distribution of the run (--distribute), prepared; null without one.
     const TDistributedCoordinates* fDistribution = nullptr;
+    // The CRSs of a run in coordinate reference systems (the points of both files are in its
+    // computation frame); null for other runs.
+    const TCrsRun* fCrs = nullptr;
 };
 
 } // namespace kelvo

@@ -1,10 +1,12 @@
 #include "results/tcoordinateswriter.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
 
+#include "crs/tcrsrun.h"
 #include "estimation/testimationmodel.h"
 #include "estimation/tpointpair.h"
 #include "input/tpointfile.h"
@@ -22,7 +24,6 @@ namespace {
 
 // The widths of the record's fields (see TCoordinatesWriter).
 constexpr std::size_t kNameWidth = 13;
-constexpr std::size_t kCoordinateWidth = 11;
 constexpr int kCoordinateDecimals = 5;
 constexpr std::size_t kTagNumberWidth = 6;
 constexpr std::size_t kDifferenceWidth = 7;
@@ -103,6 +104,13 @@ bool TCoordinatesWriter::Write(const std::string& title, double tolerance, const
         return false;
     }
     EndLine();
+    if (fCrs != nullptr) {
+        WriteCrsRecords(model, transformList);
+        if (fWarnings != nullptr) {
+            AddOverflowWarnings();
+        }
+        return CloseOutput(reason);
+    }
 
     bool newSystemInZcs = false;
     for (const TPointPairObservation& observation : model.GetObservations()) {
@@ -178,6 +186,100 @@ bool TCoordinatesWriter::Write(const std::string& title, double tolerance, const
     return CloseOutput(reason);
 }
 
+void TCoordinatesWriter::WriteCrsRecords(const TEstimationModel& model,
+                                         const TPointFile& transformList) {
+    const bool geographic = fCrs->GetNew().IsGeographic();
+    fCoordinateWidth = kCrsWidth;
+    fCoordinateDecimals[0] = geographic ? kAngleDecimals : kCoordinateDecimals;
+    fCoordinateDecimals[1] = fCoordinateDecimals[0];
+    fThirdIsHeight = fCrs->GetNew().GetKind() != TCrs::TKind::kGeocentric;
+    const auto cartesian = [](const TPositionVector& position) {
+        return std::array<double, 3>{position.GetComponent(0), position.GetComponent(1),
+                                     position.GetComponent(2)};
+    };
+    for (const TPointPairObservation& observation : model.GetObservations()) {
+        const TSpatialPoint& passivePoint = *observation.GetPair().GetPassivePoint();
+        const TPositionVector transformed = TransformedOld(observation);
+        const std::array<double, 3> image = cartesian(transformed);
+        const std::array<double, 3> measured = cartesian(observation.GetNewPosition());
+        // H(x) - X; in the distributed file the correction: X - H(x) of an accepted point
+        // (which ends at X), the one at its place of a rejected point.
+        double difference[3];
+        for (std::size_t c = 0; c < 3; ++c) {
+            difference[c] = image[c] - measured[c];
+        }
+        if (fDistribution != nullptr && observation.IsActive() != 0) {
+            for (double& d : difference) {
+                d = -d;
+            }
+        } else if (fDistribution != nullptr) {
+            fDistribution->CorrectionAt(image.data(), difference);
+        }
+        WriteCrsRecord(observation.GetPair().GetNameText(), passivePoint.GetName().GetTagNumber(),
+                       passivePoint.GetTagValue(), transformed, difference);
+    }
+    const TSpatialPointList& points = transformList.GetPointList();
+    for (std::size_t i = 0; i < points.Size(); ++i) {
+        const TSpatialPoint& point = points[i];
+        TPositionVector transformed(0);
+        double difference[3] = {0.0, 0.0, 0.0};
+        if (!TransformedPoint(i, point, transformed) ||
+            (fDistribution != nullptr && !fDistribution->GetCarried(i, difference))) {
+            SetPointFailure("Point " + point.GetNameText() +
+                            ": cannot be carried into the new coordinate reference system");
+            continue;
+        }
+        if (fDistribution != nullptr) {
+            // The correction as a vector of the computation frame.
+            const std::array<double, 3> at = cartesian(transformed);
+            fDistribution->CorrectionAt(at.data(), difference);
+        }
+        WriteCrsRecord(point.GetNameText(), point.GetName().GetTagNumber(), point.GetTagValue(),
+                       transformed, difference);
+    }
+}
+
+void TCoordinatesWriter::WriteCrsRecord(const std::string& name, int tagNumber, double tagValue,
+                                        const TPositionVector& position,
+                                        const double (&difference)[3]) {
+    // A distributed file's record is at the corrected position, with the correction as its
+    // difference (zero in the coordinates file).
+    const bool corrected = fDistribution != nullptr;
+    double at[3];
+    double shifted[3];
+    for (int c = 0; c < 3; ++c) {
+        at[c] = position.GetComponent(c);
+        shifted[c] = at[c] + (corrected ? difference[c] : 0.0);
+    }
+    double coordinates[3];
+    double axes[3][3];
+    if (!fCrs->Written(shifted, coordinates) ||
+        !fCrs->Axes(true, TCrsRun::TAxes::kWritten, at, axes)) {
+        SetPointFailure("Point " + name +
+                        ": cannot be carried into the new coordinate reference system");
+        return;
+    }
+    double along[3];
+    for (int i = 0; i < 3; ++i) {
+        along[i] =
+            axes[i][0] * difference[0] + axes[i][1] * difference[1] + axes[i][2] * difference[2];
+    }
+    const TFreeVector differences(along[0], along[1], along[2], 0);
+    if (fWarnings != nullptr) {
+        CheckRecordWidths(
+            name, tagNumber, tagValue,
+            TPositionVector(coordinates[0], coordinates[1], coordinates[2], fThirdIsHeight ? 2 : 0),
+            differences);
+    }
+    WriteCell(1, " ");
+    WriteNameCell(name, 13);
+    for (int c = 0; c < 3; ++c) {
+        WriteCell(1, " ");
+        WriteReal(static_cast<int>(fCoordinateWidth), fCoordinateDecimals[c], coordinates[c]);
+    }
+    WriteRecordEnd(tagNumber, tagValue, differences);
+}
+
 void TCoordinatesWriter::WriteCorrectedRecord(const std::string& name, int tagNumber,
                                               double tagValue, const TPositionVector& position,
                                               const double (&correction)[3]) {
@@ -198,6 +300,11 @@ void TCoordinatesWriter::WriteRecord(const std::string& name, int tagNumber, dou
     WriteNameCell(name, 13);
     WriteCell(1, " ");
     GetPositionWriter().WriteTripleByKind(11, 5, 1, " ", position);
+    WriteRecordEnd(tagNumber, tagValue, differences);
+}
+
+void TCoordinatesWriter::WriteRecordEnd(int tagNumber, double tagValue,
+                                        const TFreeVector& differences) {
     WriteCell(1, " ");
     WriteInt(6, tagNumber);
     WriteCell(1, " ");
@@ -230,12 +337,12 @@ void TCoordinatesWriter::CheckRecordWidths(const std::string& name, int tagNumbe
         note(kName, static_cast<double>(name.size()));
     }
     const int kind = position.GetCoordSysId();
-    check(kX, position.GetX().GetValue(), kCoordinateDecimals, kCoordinateWidth);
-    check(kY, position.GetY().GetValue(), kCoordinateDecimals, kCoordinateWidth);
+    check(kX, position.GetX().GetValue(), fCoordinateDecimals[0], fCoordinateWidth);
+    check(kY, position.GetY().GetValue(), fCoordinateDecimals[1], fCoordinateWidth);
     if (kind == 0 || kind == 2) {
         fThirdIsHeight = kind == 2;
         check(kThird, kind == 0 ? position.GetZ().GetValue() : position.GetH().GetValue(),
-              kCoordinateDecimals, kCoordinateWidth);
+              fCoordinateDecimals[2], fCoordinateWidth);
     }
     // A tag number of more than 6 characters lies outside (-100000, 1000000).
     if (tagNumber <= -100000 || tagNumber >= 1000000) {
@@ -272,9 +379,9 @@ void TCoordinatesWriter::AddOverflowWarnings() {
     };
     const TFieldText fields[kFieldCount] = {
         {"name", kNameWidth, 0},
-        {"x", kCoordinateWidth, 1},
-        {"y", kCoordinateWidth, 1},
-        {fThirdIsHeight ? "h" : "z", kCoordinateWidth, 1},
+        {"x", fCoordinateWidth, 1},
+        {"y", fCoordinateWidth, 1},
+        {fThirdIsHeight ? "h" : "z", fCoordinateWidth, 1},
         {"tag number", kTagNumberWidth, 2},
         {"dx", kDifferenceWidth, 3},
         {"dy", kDifferenceWidth, 3},

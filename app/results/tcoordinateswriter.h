@@ -9,6 +9,7 @@
 
 namespace kelvo {
 
+class TCrsRun;
 class TDistributedCoordinates;
 class TEstimationModel;
 class TFreeVector;
@@ -64,6 +65,16 @@ public:
     void SetDistribution(const TDistributedCoordinates* distribution) {
         fDistribution = distribution;
     }
+    // A run in coordinate reference systems (not owned; null for other runs): the records
+    // hold the new CRS's coordinates (TCrsRun::Written: longitude and latitude in degrees with
+    // kAngleDecimals decimals, 0.1 mm on the ground; metres with 5) in fields kCrsWidth wide,
+    // and the differences of those coordinates in millimetres on the ground along their
+    // directions (east, north and up for longitude, latitude and height; the grid's for a
+    // projection; X, Y, Z for a geocentric CRS). A distributed file's corrections are taken
+    // along the same directions.
+    void SetCrs(const TCrsRun* crs) { fCrs = crs; }
+    static constexpr int kAngleDecimals = 9;
+    static constexpr int kCrsWidth = 14;
 
     // Writes the whole coordinates file into the file named by the active point file's
     // description and closes it. True when the file was written completely; otherwise false
@@ -82,12 +93,20 @@ public:
     static bool IsNewSystemInZcs(const TEstimationModel& model);
 
 private:
+    // The records of a run in coordinate reference systems (see SetCrs).
+    void WriteCrsRecords(const TEstimationModel& model, const TPointFile& transformList);
+    // One record of it: the new CRS's coordinates of the position in the computation frame,
+    // and the difference (a vector of the frame, metres) along their directions there.
+    void WriteCrsRecord(const std::string& name, int tagNumber, double tagValue,
+                        const TPositionVector& position, const double (&difference)[3]);
     // One record of the distributed file: the position plus the correction (metres).
     void WriteCorrectedRecord(const std::string& name, int tagNumber, double tagValue,
                               const TPositionVector& position, const double (&correction)[3]);
     // One record.
     void WriteRecord(const std::string& name, int tagNumber, double tagValue,
                      const TPositionVector& position, const TFreeVector& differences);
+    // The fields of a record after its coordinates, and its line end.
+    void WriteRecordEnd(int tagNumber, double tagValue, const TFreeVector& differences);
     // The fields of a record, in their order.
     enum TField { kName, kX, kY, kThird, kTagNumber, kDx, kDy, kDThird, kTagValue, kFieldCount };
     // The records in which a field overflowed, its value of greatest magnitude (for the name,
@@ -108,6 +127,10 @@ private:
 
     TWarningList* fWarnings = nullptr;
     const TDistributedCoordinates* fDistribution = nullptr;
+    const TCrsRun* fCrs = nullptr;
+    // The width and decimals of the coordinates' fields (see SetCrs).
+    std::size_t fCoordinateWidth = 11;
+    int fCoordinateDecimals[3] = {5, 5, 5};
     TOverflow fOverflows[kFieldCount];
     // The third coordinate is a height h (coordinate kind 2), not z.
     bool fThirdIsHeight = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "crs/tcrsrun.h"
 #include "estimation/tcarriedpoints.h"
 #include "estimation/testimationmodel.h"
 #include "estimation/tpointpair.h"
@@ -31,6 +32,16 @@ bool TDistributedCoordinates::Prepare(const TResidualDistribution::TSettings& se
         const TPositionVector& measured = observation.GetNewPosition();
         const double measuredCartesian[3] = {measured.GetComponent(0), measured.GetComponent(1),
                                              measured.GetComponent(2)};
+        if (fCrs != nullptr) {
+            double foot[3];
+            fCrs->Foot(imageCartesian, foot);
+            TResidualDistribution::TNode node{foot[0], foot[1], {0.0, 0.0, 0.0}, foot[2]};
+            for (int c = 0; c < 3; ++c) {
+                node.fResidual[c] = measuredCartesian[c] - imageCartesian[c];
+            }
+            nodes.push_back(node);
+            continue;
+        }
         const TSpatialPoint& activePoint = *observation.GetPair().GetActivePoint();
         double h[3];
         double x[3];
@@ -64,6 +75,22 @@ void TDistributedCoordinates::ComputeCarried(const TPointFile& active,
                 }
                 const double cartesian[3] = {position.GetComponent(0), position.GetComponent(1),
                                              position.GetComponent(2)};
+                if (fCrs != nullptr) {
+                    // Along the directions of the new CRS's coordinates, as the distributed
+                    // file gives it.
+                    double correction[3];
+                    double axes[3][3];
+                    CorrectionAt(cartesian, correction);
+                    if (!fCrs->Axes(true, TCrsRun::TAxes::kWritten, cartesian, axes)) {
+                        continue;
+                    }
+                    for (int c = 0; c < 3; ++c) {
+                        fCarried[3 * i + c] = axes[c][0] * correction[0] +
+                                              axes[c][1] * correction[1] +
+                                              axes[c][2] * correction[2];
+                    }
+                    continue;
+                }
                 double coordinates[3];
                 if (!output.Carried(cartesian, coordinates)) {
                     continue;
@@ -80,6 +107,14 @@ void TDistributedCoordinates::ComputeCarried(const TPointFile& active,
             TProgramEnd::Rethrow(exception);
         }
     }
+}
+
+void TDistributedCoordinates::CorrectionAt(const double position[3],
+                                           double (&correction)[3]) const {
+    const double at[3] = {position[0], position[1], position[2]};
+    double foot[3];
+    fCrs->Foot(at, foot);
+    fDistribution.Correction(foot[0], foot[1], foot[2], correction);
 }
 
 bool TDistributedCoordinates::GetCarried(std::size_t position, double (&correction)[3]) const {

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "crs/tcrsrun.h"
 #include "estimation/tcarriedpoints.h"
 #include "estimation/testimationmodel.h"
 #include "estimation/tpointpair.h"
+#include "input/tlatin1text.h"
 #include "input/tpointfile.h"
 #include "numeric/tangletriple.h"
 #include "numeric/tlength.h"
@@ -220,6 +222,41 @@ void TListingWriter::WriteBanner(const std::string& heading) {
         WriteReal(10, 7, fTolerance);
     }
     EndLine();
+    if (fCrs != nullptr) {
+        WriteCrsLines();
+    }
+    EndLine();
+}
+
+void TListingWriter::WriteCrsLines() {
+    // PROJ's names are UTF-8; one that Latin-1 cannot hold is left out.
+    const auto crsText = [](const TCrs& crs) {
+        std::string name;
+        return crs.GetDefinition() +
+               (TLatin1Text::FromUtf8(crs.GetName(), name) ? " (" + name + ")" : std::string());
+    };
+    EndLine();
+    WriteSeparator();
+    WriteText("Nouveau syst\xE8me:        ");
+    WriteText(crsText(fCrs->GetNew()));
+    EndLine();
+    WriteSeparator();
+    WriteText("Ancien syst\xE8me:         ");
+    WriteText(crsText(fCrs->GetOld()));
+    EndLine();
+    WriteSeparator();
+    WriteText("Rep\xE8re du calcul:       ");
+    const TComputationFrame& frame = fCrs->GetFrame();
+    if (frame.GetKind() == TComputationFrame::TKind::kGeocentric) {
+        WriteText("g\xE9ocentrique X, Y, Z");
+    } else {
+        const double degrees = 180.0 / 3.14159265358979323846;
+        char origin[96];
+        std::snprintf(origin, sizeof origin, "%.9f, %.9f", frame.GetOriginLatitude() * degrees,
+                      frame.GetOriginLongitude() * degrees);
+        WriteText(std::string("local est, nord, haut au centre du site (latitude, longitude: ") +
+                  origin + ")");
+    }
     EndLine();
 }
 

@@ -19,6 +19,7 @@
 namespace kelvo {
 
 class TCarriedPoints;
+class TCrsRun;
 class TEstimationModel;
 class TPointFile;
 class TPointPairObservation;
@@ -66,6 +67,9 @@ public:
     // the writer to use instead of transforming each point itself (null: it transforms them;
     // so it does for positions beyond the table). Not owned; must outlive the writing.
     void SetCarriedPoints(const TCarriedPoints* carried) { fCarried = carried; }
+    // A run in coordinate reference systems (not owned; null for other runs): the banner names
+    // the new and the old CRS and the frame of the computation, whose x, y, z the tables give.
+    void SetCrs(const TCrsRun* crs) { fCrs = crs; }
     // The current local time.
     static std::tm LocalTime();
     // The 24-character form of the C library's ctime without its line feed, in English
@@ -95,8 +99,10 @@ protected:
     bool CloseOutput(std::string& reason);
 
     // The banner with this heading ("FICHIER OUTPUT", "FICHIER PUNCH"), ending with the
-    // tolerance line and an empty line.
+    // tolerance line (and the lines of the CRSs, see SetCrs) and an empty line.
     void WriteBanner(const std::string& heading);
+    // An empty line and the lines naming the CRSs and the computation's frame (see SetCrs).
+    void WriteCrsLines();
     // When the active file has more points than there are pairs: the "POINTS ACTIFS NON
     // TROUVÉ" heading and the active points whose name is nowhere in the passive list.
     void WriteMissingPoints(bool emptyLineAfter);
@@ -168,6 +174,7 @@ private:
     std::string fPointFailure;
     TClock fClock;
     const TCarriedPoints* fCarried = nullptr;
+    const TCrsRun* fCrs = nullptr;
     std::optional<TFileLocation> fOutputLocation;
 };
 

@@ -1,5 +1,6 @@
 #include "results/toutputcoordinates.h"
 
+#include "crs/tcrsrun.h"
 #include "input/tpointfile.h"
 #include "points/tspatialpoint.h"
 #include "results/tcoordinateswriter.h"
@@ -23,7 +24,9 @@ bool ToFrame(TVReferenceFrame* frame, int kind, bool fromZcs, const double carte
 
 } // namespace
 
-TOutputCoordinates::TOutputCoordinates(const TPointFile& active, const TEstimationModel& model) {
+TOutputCoordinates::TOutputCoordinates(const TPointFile& active, const TEstimationModel& model,
+                                       const TCrsRun* crs)
+    : fCrs(crs) {
     TFormatSettings settings = active.GetSettings();
     fCarried.frame = settings.ResolveFrame();
     fCarried.kind = active.GetCoordinateKind();
@@ -51,13 +54,46 @@ bool TOutputCoordinates::CommonTarget(const TSpatialPoint& activePoint, TTarget&
     return read.GetCoordSysId() != 0;
 }
 
+bool TOutputCoordinates::ToCrs(const double cartesian[3], const double (*covariance)[3],
+                               double (&out)[3], double (*outCovariance)[3]) const {
+    const double at[3] = {cartesian[0], cartesian[1], cartesian[2]};
+    if (!fCrs->Written(at, out)) {
+        return false;
+    }
+    if (covariance == nullptr) {
+        return true;
+    }
+    double in[3][3];
+    double along[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            in[i][j] = covariance[i][j];
+        }
+    }
+    if (!fCrs->AlongAxes(true, TCrsRun::TAxes::kHorizontal, at, in, along)) {
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            outCovariance[i][j] = along[i][j];
+        }
+    }
+    return true;
+}
+
 bool TOutputCoordinates::Carried(const double cartesian[3], double (&out)[3]) const {
+    if (fCrs != nullptr) {
+        return ToCrs(cartesian, nullptr, out, nullptr);
+    }
     TTarget target;
     return Convert(CarriedTarget(target) ? &target : nullptr, cartesian, nullptr, out, nullptr);
 }
 
 bool TOutputCoordinates::Carried(const double cartesian[3], const double (&covariance)[3][3],
                                  double (&out)[3], double (&outCovariance)[3][3]) const {
+    if (fCrs != nullptr) {
+        return ToCrs(cartesian, covariance, out, outCovariance);
+    }
     TTarget target;
     return Convert(CarriedTarget(target) ? &target : nullptr, cartesian, covariance, out,
                    outCovariance);
@@ -65,6 +101,9 @@ bool TOutputCoordinates::Carried(const double cartesian[3], const double (&covar
 
 bool TOutputCoordinates::Common(const TSpatialPoint& activePoint, const double cartesian[3],
                                 double (&out)[3]) const {
+    if (fCrs != nullptr) {
+        return activePoint.GetPosition() != nullptr && ToCrs(cartesian, nullptr, out, nullptr);
+    }
     TTarget target;
     bool known = false;
     const bool converted = CommonTarget(activePoint, target, known);
@@ -74,6 +113,10 @@ bool TOutputCoordinates::Common(const TSpatialPoint& activePoint, const double c
 bool TOutputCoordinates::Common(const TSpatialPoint& activePoint, const double cartesian[3],
                                 const double (&covariance)[3][3], double (&out)[3],
                                 double (&outCovariance)[3][3]) const {
+    if (fCrs != nullptr) {
+        return activePoint.GetPosition() != nullptr &&
+               ToCrs(cartesian, covariance, out, outCovariance);
+    }
     TTarget target;
     bool known = false;
     const bool converted = CommonTarget(activePoint, target, known);

@@ -3,6 +3,7 @@
 
 namespace kelvo {
 
+class TCrsRun;
 class TEstimationModel;
 class TPointFile;
 class TSpatialPoint;
@@ -15,9 +16,15 @@ class TVReferenceFrame;
 // where the conversion's curvature leaves errors far below 1e-9 relative; the identity where
 // the coordinates file converts nothing). Reads frames only, so several threads may use one
 // object at once.
+//
+// In a run in coordinate reference systems (crs not null) the coordinates are the new CRS's
+// (TCrsRun::Written) and the covariance goes along its horizontal and vertical axes at the
+// position (TCrsRun::TAxes::kHorizontal: east, north and up, or a projection's grid axes),
+// in metres squared whatever the coordinates' units.
 class TOutputCoordinates {
 public:
-    TOutputCoordinates(const TPointFile& active, const TEstimationModel& model);
+    TOutputCoordinates(const TPointFile& active, const TEstimationModel& model,
+                       const TCrsRun* crs = nullptr);
 
     // A point of the transform list carried into the new system. False when the position
     // cannot be converted (the coordinates file then names the point).
@@ -45,7 +52,12 @@ private:
                         const double (*covariance)[3], double (&out)[3],
                         double (*outCovariance)[3]);
 
+    // The conversion of a run in coordinate reference systems.
+    bool ToCrs(const double cartesian[3], const double (*covariance)[3], double (&out)[3],
+               double (*outCovariance)[3]) const;
+
     TTarget fCarried;
+    const TCrsRun* fCrs = nullptr;
 };
 
 } // namespace kelvo

@@ -94,6 +94,45 @@ TEST(TCommandLineTest, ParsesEveryFormOfTheCommandLine) {
          TAction::kUsageError,
          "option '--apriori-variance' needs an a-priori precision (--sigma-new, --sigma-old or "
          "--sigmas)"},
+        // A run from two point tables.
+        {{"--new", "n.csv", "--old=o.csv", "--tolerance", "0.02", "--json"},
+         TAction::kRun,
+         "c:\\temp\\file.nam"},
+        {{"--new", "n.csv", "--tolerance", "0.02"},
+         TAction::kUsageError,
+         "options '--new' and '--old' go together"},
+        {{"--new", "n.csv", "--old", "o.csv"},
+         TAction::kUsageError,
+         "a run from tables needs --tolerance"},
+        {{"--new", "n", "--old", "o", "--tolerance", "0,02"},
+         TAction::kUsageError,
+         "option '--tolerance' takes a number of metres >= 0, not '0,02'"},
+        {{"--tolerance", "0.02", "site.nam"},
+         TAction::kUsageError,
+         "the options of a run from tables need --new and --old"},
+        {{"--new", "n", "--old", "o", "--tolerance", "1", "site.nam"},
+         TAction::kUsageError,
+         "options '--new' and '--old' replace the project file: give none"},
+        {{"--new", "n", "--old", "o", "--tolerance", "1", "--crs-new", "EPSG:4937"},
+         TAction::kUsageError,
+         "options '--crs-new' and '--crs-old' go together"},
+        {{"--new", "n", "--old", "o", "--tolerance", "1", "--frame", "duv", "--crs-new", "a",
+          "--crs-old", "b"},
+         TAction::kUsageError,
+         "option '--frame' does not go with '--crs-new' and '--crs-old'"},
+        {{"--new", "n", "--old", "o", "--tolerance", "1", "--frame", "utm"},
+         TAction::kUsageError,
+         "option '--frame' takes oloc, duv, sphe or rs2k, not 'utm'"},
+        {{"--new", "n", "--old", "o", "--tolerance", "1", "--decimals", "8"},
+         TAction::kUsageError,
+         "option '--decimals' takes a whole number from 0 to 7, not '8'"},
+        {{"--fixed-scale", "--fixed-scale", "--new", "n", "--old", "o", "--tolerance", "1"},
+         TAction::kUsageError,
+         "option '--fixed-scale' given twice"},
+        {{"--new", "n", "--old", "o", "--tolerance", "1", "--title", "\xE2\x82\xAC 2026"},
+         TAction::kUsageError,
+         "option '--title' has a character that Latin-1, the result files' encoding, cannot "
+         "hold"},
     };
     for (const TCommandLineCase& c : cases) {
         std::string line;
@@ -134,6 +173,24 @@ TEST(TCommandLineTest, RecordsTheOptionsOfARun) {
 }
 
 // --threads gives the thread count; without it KELVO_THREADS does, when set and not empty.
+TEST(TCommandLineTest, RecordsTheOptionsOfARunFromTables) {
+    const TCommandLine run({"--new", "pts/new.csv", "--old", "old.txt", "--tolerance=0.025",
+                            "--fixed-scale", "--frame", "RS2K", "--title", "C\xC3\xB4te 2026",
+                            "--decimals", "3", "--output", "out/site"});
+    ASSERT_EQ(run.GetAction(), TAction::kRun) << run.GetProblem();
+    const TTableOptions& tables = run.GetOptions().fTables;
+    EXPECT_EQ(tables.fNew, "pts/new.csv");
+    EXPECT_EQ(tables.fOld, "old.txt");
+    EXPECT_EQ(tables.fTolerance, 0.025);
+    EXPECT_TRUE(tables.fScaleFixed);
+    EXPECT_EQ(tables.fFrame, "rs2k");
+    // The listings' Latin-1.
+    EXPECT_EQ(tables.fTitle, "C\xF4te 2026");
+    EXPECT_EQ(tables.fDecimals, 3);
+    EXPECT_EQ(tables.fOutput, "out/site");
+    EXPECT_FALSE(tables.HasCrs());
+}
+
 TEST(TCommandLineTest, TakesTheThreadCountFromTheOptionOrTheEnvironment) {
     struct TThreadsCase {
         std::vector<std::string> arguments;

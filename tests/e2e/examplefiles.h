@@ -28,16 +28,21 @@ namespace kelvo {
 namespace testing {
 
 // One point record of an input file, as a surveyor reads it: the state mark ('\0', '!' or
-// '?'), the name and the three coordinates as written.
+// '?'), the name and the three coordinates as written (numbers and texts), and the tag value
+// and number of its tag block (empty when it gives none).
 struct TInputRecord {
     char mark;
     std::string name;
     double c[3];
+    std::string text[3] = {};
+    std::string tagValue = {};
+    std::string tagNumber = {};
 };
 
 // What the end-to-end checks need from an active or passive file, read here on its own
 // terms: header, keywords and records (tags and remarks after the coordinates are ignored).
 struct TInputFile {
+    std::string title;
     double tolerance = 0.0;
     bool scaleFixed = false;
     int precision = 5;
@@ -62,7 +67,7 @@ inline TInputFile ReadInputFile(const std::string& path, bool active) {
         while (i < lines.size() && TrimLeft(lines[i]).rfind('%', 0) == 0) {
             ++i; // comments before the title
         }
-        ++i; // the title
+        file.title = lines.at(i++);
         std::istringstream tolerance(lines.at(i++));
         tolerance >> file.tolerance;
         std::string rest;
@@ -94,7 +99,19 @@ inline TInputFile ReadInputFile(const std::string& path, bool active) {
             record.mark = line[0];
             fields.get();
         }
-        fields >> record.name >> record.c[0] >> record.c[1] >> record.c[2];
+        fields >> record.name >> record.text[0] >> record.text[1] >> record.text[2];
+        for (int c = 0; c < 3; ++c) {
+            record.c[c] = std::strtod(record.text[c].c_str(), nullptr);
+        }
+        // "$VALUE NUMBER words" or "$ NUMBER words".
+        std::string tag;
+        std::string number;
+        if (fields >> tag && tag[0] == '$') {
+            record.tagValue = tag.substr(1);
+            if (fields >> number && number.find_first_not_of("-0123456789") == std::string::npos) {
+                record.tagNumber = number;
+            }
+        }
         file.records.push_back(record);
     }
     return file;

@@ -137,6 +137,26 @@ TEST(TSigmaFileTest, SkipsAByteOrderMark) {
               0U);
 }
 
+// A point table's standard deviations stand for lines of the sigma file that come first: the
+// file's line for a name and system replaces them without a "duplicate", and they make the
+// precision given.
+TEST(TSigmaFileTest, APointTablesValuesGiveWayToTheFilesLines) {
+    TTempDirectory directory;
+    const std::string path = directory.Write("s.txt", "P1 new 3 4\n");
+    TSigmaFile sigmas;
+    const double table[3] = {0.001, 0.001, 0.002};
+    sigmas.SetPoint("P1", TSigmaFile::kNew, table);
+    sigmas.SetPoint("P2", TSigmaFile::kOld, table);
+    EXPECT_TRUE(sigmas.IsGiven());
+    std::string errors;
+    TWarningList warnings;
+    ASSERT_TRUE(sigmas.Read(path, warnings, errors)) << errors;
+    EXPECT_TRUE(warnings.IsEmpty());
+    ExpectSigmas(sigmas, "P1", TSigmaFile::kNew, {0.003, 0.003, 0.004});
+    ExpectSigmas(sigmas, "P2", TSigmaFile::kOld, {0.001, 0.001, 0.002});
+    EXPECT_TRUE(sigmas.HasOldErrors());
+}
+
 void AddPoint(TSpatialPointList& list, const std::string& name, int state = 0) {
     TSpatialPoint point;
     point.SetNameTextSilently(name);
